@@ -1,0 +1,26 @@
+#pragma once
+// The window record shared by the shell and the show.
+#include <cstdint>
+
+struct WindowClassInfo {
+    void* instance;
+    const char* class_name;
+};
+
+// 256 key flags indexed by virtual-key code: 1 while the key is down.
+using KeyState = int[256];
+
+struct DemoWindow {
+    int* key_state;
+    void* window;          // null when no window exists
+    void* device_context;  // null when none
+    void* gl_context;      // null when none
+    WindowClassInfo* window_class;
+    const char* title;
+    int width;
+    int height;
+    int bits_per_pixel;
+    int fullscreen;
+    int visible;
+    uint32_t last_tick;
+};

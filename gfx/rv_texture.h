@@ -1,0 +1,38 @@
+#pragma once
+// One OpenGL 2D texture made from a BMP, TGA or JPEG file or from the frame
+// buffer. Objects are long-lived and release nothing when destroyed: textures
+// live as long as the GL context.
+#include <cstdint>
+
+class RvTexture {
+public:
+    char* path = nullptr;      // lowercased, unquoted copy of the last Load path
+    uint32_t texture_id = 0;   // GL texture name; 0 until a loader succeeds
+    int32_t width = 0;
+    int32_t height = 0;
+
+    void Load(const char* path);
+    void Bind();
+    void LoadBMP(const char* path);
+    void LoadTGA(const char* path);
+    void LoadJPG(const char* path);
+    void LoadJPG(const char* path, int min_filter, int mag_filter);
+    // Copies the 128 x 96 lower-left rectangle of the read buffer into the
+    // texture, reusing its name after the first call.
+    void CaptureScreen();
+    // A 2 x 2 texture of one colour, for materials without a texture map.
+    void LoadColorTex(uint8_t red, uint8_t green, uint8_t blue);
+
+    // Operations the show does not call.
+    void LoadSkyboxTex(const char* path);
+    void LoadEnvMapJPG(const char* path);
+    void LoadJPGClamped(const char* path);
+    void LoadFromResource(const char* name);
+    void LoadBMPResource(const char* name);
+    void LoadTGAResource(const char* name);
+    void InitRenderTarget();
+    void CopyRenderTarget();
+};
+
+void InitMultitexture();
+void BindSphereMapPair(RvTexture& first, RvTexture& second);

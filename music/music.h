@@ -1,0 +1,31 @@
+#pragma once
+// The music player: the show's module, its start at a given order, and the
+// position that every scene of the show is keyed to.
+
+// The loaded module; null when none is loaded.
+extern void* music_module;
+
+// Opens the audio device and loads "tarnwick.xm". On any failure it writes one
+// line to standard output and ends the process with exit code 1.
+bool InitMusic();
+// Starts playback and moves it to `order`, so the first audible row is order:0.
+void StartMusic(int order);
+// The order and row audible now (or those of the position source set below).
+int MusicOrder();
+int MusicRow();
+// Stops the device and frees the module; harmless when nothing was started.
+void ReleaseMusic();
+// The text of an error code of the old sound library's table; "Unknown error"
+// for any code not listed.
+const char* MusicErrorText(int code);
+
+// The one seam through which tests and the capture tool put the show at any
+// position: while a source is set, MusicOrder and MusicRow answer from it.
+class MusicPositionSource {
+public:
+    virtual ~MusicPositionSource() = default;
+    virtual int Order() = 0;
+    virtual int Row() = 0;
+};
+// Null returns to the live player.
+void SetMusicPositionSource(MusicPositionSource* source);

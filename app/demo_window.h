@@ -10,6 +10,12 @@ struct WindowClassInfo {
 // 256 key flags indexed by virtual-key code: 1 while the key is down.
 using KeyState = int[256];
 
+// Program-wide flags of the window cycle: the outer loop runs while `running`
+// is set; `fullscreen_request` is the display mode of the next window. The show
+// reads `running` at a cycle end to tell a fullscreen toggle from the final end.
+inline int running = 0;
+inline int fullscreen_request = 0;
+
 struct DemoWindow {
     int* key_state;
     void* window;          // null when no window exists

@@ -1,0 +1,3 @@
+#pragma once
+// GL entry points fetched by name; null when the driver lacks them.
+void* GetGLProcAddress(const char* name);

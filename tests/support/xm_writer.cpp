@@ -1,6 +1,5 @@
 #include "support/xm_writer.h"
 
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>

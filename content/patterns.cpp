@@ -201,7 +201,7 @@ Canvas CellPattern() {
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
             px.push_back((i + 0.5f * (j % 2) + 0.5f + 0.3f * (Hash01(i, j, 41) - 0.5f)) * pitch);
-            py.push_back((j + 0.5f + 0.3f * (Hash01(i, j, 43) - 0.5f)) * pitch);
+            py.push_back((j + 0.3f * (Hash01(i, j, 43) - 0.5f)) * pitch);
         }
     return Shade([&](float x, float y) {
         float f1 = 1e9f, f2 = 1e9f;

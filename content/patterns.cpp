@@ -61,19 +61,25 @@ Rgb Ember(float t) {
     return {std::pow(t, 0.85f), 0.62f * std::pow(t, 2.4f), 0.45f * std::pow(t, 3.6f)};
 }
 
+// Rings around a centre built from plane waves of one integer frequency in
+// several directions, so they repeat exactly with the tile.
+float PeriodicRings(float u, float v, float cu, float cv, const int (*waves)[2], int count) {
+    float sum = 0;
+    for (int i = 0; i < count; ++i) sum += std::cos(kTau * (waves[i][0] * (u - cu) + waves[i][1] * (v - cv)));
+    return sum / count;
+}
+
 Canvas BackdropPattern() {
-    const float cx[3] = {64, 192, 160}, cy[3] = {80, 48, 200};
+    static const int five[6][2] = {{5, 0}, {0, 5}, {3, 4}, {4, 3}, {-3, 4}, {-4, 3}};
+    static const int root50[6][2] = {{7, 1}, {1, 7}, {5, 5}, {-1, 7}, {-7, 1}, {-5, 5}};
+    static const int ten[6][2] = {{10, 0}, {0, 10}, {6, 8}, {8, 6}, {-6, 8}, {-8, 6}};
     return Shade([&](float x, float y) {
         float u = x / kSize, v = y / kSize;
-        float rings = 0;
-        for (int i = 0; i < 3; ++i) {
-            float d = std::hypot(WrapDelta(x - cx[i], kSize), WrapDelta(y - cy[i], kSize));
-            rings += std::cos(d * kTau / 21.0f);
-        }
-        float plasma = std::sin(kTau * (2 * u + v)) + std::cos(kTau * (3 * v - u)) + std::sin(kTau * (u - 2 * v));
-        float t = 0.5f + 0.16f * rings + 0.12f * plasma;
-        t = SmoothStep(0.15f, 1.05f, t);
-        return Ember(t * 0.95f);
+        float rings = PeriodicRings(u, v, 0.3f, 0.35f, five, 6) + PeriodicRings(u, v, 0.8f, 0.75f, root50, 6);
+        float plasma = std::sin(kTau * (u + v)) * std::cos(kTau * (u - v));
+        float fine = PeriodicRings(u, v, 0.55f, 0.1f, ten, 6);
+        float t = 0.45f + 0.45f * rings + 0.2f * plasma + 0.18f * fine;
+        return Ember(SmoothStep(0.05f, 1.1f, t));
     });
 }
 

@@ -24,6 +24,18 @@ void PaintMask(Canvas& c, const Mask& m, int left, int top, F color) {
         for (int x = 0; x < m.width; ++x) c.Paint(left + x, top + y, color(x, y), m.At(x, y));
 }
 
+// Taller letters fill the open band better than a wider word could.
+Mask StretchY(const Mask& m, float factor) {
+    Mask out(m.width, static_cast<int>(m.height * factor));
+    for (int y = 0; y < out.height; ++y) {
+        float sy = (y + 0.5f) / factor - 0.5f;
+        int y0 = static_cast<int>(std::floor(sy));
+        float t = sy - y0;
+        for (int x = 0; x < m.width; ++x) out.At(x, y) = m.Sample(x, y0) * (1 - t) + m.Sample(x, y0 + 1) * t;
+    }
+    return out;
+}
+
 void AddToMask(Mask& target, const Mask& m, int left, int top) { target.Stamp(m, left, top); }
 
 template <typename F>
@@ -80,25 +92,25 @@ MaskedPicture TitleLogo(const Fonts& fonts) {
     Canvas c(size, size);
     Mask ink(size, size);
 
-    Mask word = FitLine(fonts.bold, "Tarnwick", 440, 150, 2);
-    int left = (size - word.width) / 2, top = 248 - word.height / 2;
+    Mask word = StretchY(FitLine(fonts.bold, "Tarnwick", 460, 150, 3), 1.6f);
+    int left = (size - word.width) / 2, top = 236 - word.height / 2;
     Mask edge = Dilate(word, 2);
     PaintMask(c, edge, left, top, [](int, int) { return Ember(0.95f); });
     PaintMask(c, word, left, top, [&](int, int y) {
         float t = 1.0f - static_cast<float>(y) / word.height;
         Rgb fill = Ember(0.35f + 0.6f * t);
-        bool cut = y > word.height * 0.55f && (y % 7) < 2;
+        bool cut = y > word.height * 0.55f && (y % 8) < 2;
         return cut ? fill * 0.25f : fill;
     });
     AddToMask(ink, edge, left, top);
 
     Mask tag = FitLine(fonts.mono, "A  SHOW  IN  REAL  TIME", 360, 18, 1);
-    int tag_top = top + word.height + 28;
+    int tag_top = top + word.height + 22;
     PaintMask(c, tag, (size - tag.width) / 2, tag_top, [](int, int) { return Ember(0.7f); });
     AddToMask(ink, tag, (size - tag.width) / 2, tag_top);
 
-    Rule(c, ink, static_cast<float>(top - 26), 48, size - 48, Ember(0.8f));
-    Rule(c, ink, static_cast<float>(tag_top + tag.height + 20), 48, size - 48, Ember(0.8f));
+    Rule(c, ink, static_cast<float>(top - 22), 40, size - 40, Ember(0.8f));
+    Rule(c, ink, static_cast<float>(tag_top + tag.height + 18), 40, size - 40, Ember(0.8f));
 
     Mask hull = Hull(ink, 4);
     ApplyGlow(c, ink, hull, 3, Rgb{0.35f, 0.02f, 0.0f});

@@ -86,6 +86,7 @@ RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model& star,
     auto label = [&](int index, const std::string& text) {
         int left = kGap + (index % kColumns) * cell_w, top = kGap + (index / kColumns) * cell_h + kTile + 4;
         Mask m = label_font.RenderLine(text, 13);
+        if (m.width > kTile) m = label_font.RenderLine(text.substr(0, text.find("  ")), 13);
         for (int y = 0; y < m.height; ++y)
             for (int x = 0; x < std::min(m.width, kTile); ++x) sheet.Paint(left + x, top + y, {0.85f, 0.85f, 0.85f}, m.At(x, y));
     };
@@ -99,7 +100,7 @@ RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model& star,
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) sheet.At(left + x, top + y) = {};
     DrawStar(sheet, star, left, top);
-    label(star_index, "estrella2.3ds (" + std::to_string(star.meshes.size()) + " meshes)");
+    label(star_index, "estrella2.3ds  " + std::to_string(star.meshes.size()) + " meshes");
     RgbImage out{sheet.width, sheet.height, sheet.ToBytes()};
     return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -51,8 +52,8 @@ struct Outcome {
 };
 
 // Runs the program in `dir`; as another user when root would ignore
-// permissions.
-Outcome RunIn(const fs::path& dir, std::vector<std::string> args, bool drop_root = false) {
+// permissions; with writes failing past `file_limit` bytes, as on a full disk.
+Outcome RunIn(const fs::path& dir, std::vector<std::string> args, bool drop_root = false, rlim_t file_limit = 0) {
     if (drop_root && geteuid() == 0)
         args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     int pipe_fds[2];
@@ -62,6 +63,10 @@ Outcome RunIn(const fs::path& dir, std::vector<std::string> args, bool drop_root
         dup2(pipe_fds[1], 2);
         close(pipe_fds[0]);
         if (chdir(dir.c_str()) != 0) _exit(127);
+        if (file_limit) {
+            rlimit limit{file_limit, file_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -156,6 +161,18 @@ TEST(DataProgram, ReadOnlyFolderFailsWithAClearMessage) {
     EXPECT_TRUE(OneLine(run.err)) << run.err;
     EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
     EXPECT_TRUE(FilesUnder(dir.path()).empty());
+}
+
+TEST(DataProgram, FullDiskLeavesOnlyWholeFiles) {
+    TempDir dir;
+    Outcome run = RunIn(dir.path(), {TARNWICK_DAT, "-o"}, false, 100000);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(OneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    std::vector<std::string> written = FilesUnder(dir.path());
+    EXPECT_LT(written.size(), ExpectedFiles().size());
+    for (const std::string& name : written)
+        EXPECT_EQ(ReadBytes(dir / name), ReadBytes(fs::path(TARNWICK_CONTENT_DIR) / name)) << name;
 }
 
 TEST(DataProgram, ArchiveIsTheExactPackOfItsFiles) {

@@ -186,10 +186,10 @@ Canvas WallPattern() {
             // vent slots across the middle of every other panel
             float slot_y = std::fabs(WrapDelta(ly - panel / 2, 12.0f));
             bool in_band = std::fabs(ly - panel / 2) < 30 && std::fabs(lx - panel / 2) < 40;
-            if (in_band) t = Mix(Rgb{t, 0, 0}, Rgb{0.04f, 0, 0}, Coverage(slot_y - 3.0f)).r;
+            if (in_band) t += (0.04f - t) * Coverage(slot_y - 3.0f);
         } else {
             float stripe = std::fabs(WrapDelta(lx - ly, 24.0f));
-            if (std::fabs(ly - panel / 2) < 14) t = Mix(Rgb{t, 0, 0}, Rgb{0.55f, 0, 0}, Coverage(stripe - 5.0f)).r;
+            if (std::fabs(ly - panel / 2) < 14) t += (0.55f - t) * Coverage(stripe - 5.0f);
         }
         float rivet = 1e9f;
         for (float rx : {12.0f, panel - 12.0f})

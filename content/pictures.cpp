@@ -36,8 +36,6 @@ Mask StretchY(const Mask& m, float factor) {
     return out;
 }
 
-void AddToMask(Mask& target, const Mask& m, int left, int top) { target.Stamp(m, left, top); }
-
 template <typename F>
 void PaintShape(Canvas& c, Mask* silhouette, F distance, Rgb color) {
     for (int y = 0; y < c.height; ++y)
@@ -76,9 +74,6 @@ void Rule(Canvas& c, Mask& silhouette, float y, float x0, float x1, Rgb color) {
     }, color);
 }
 
-// The silhouette grown a little so glows and JPEG edges stay inside it.
-Mask Hull(const Mask& ink, int radius) { return Dilate(ink, radius); }
-
 void ApplyGlow(Canvas& c, const Mask& ink, const Mask& hull, int radius, Rgb color) {
     Mask glow = Blur(ink, radius);
     for (int y = 0; y < c.height; ++y)
@@ -102,17 +97,18 @@ MaskedPicture TitleLogo(const Fonts& fonts) {
         bool cut = y > word.height * 0.55f && (y % 8) < 2;
         return cut ? fill * 0.25f : fill;
     });
-    AddToMask(ink, edge, left, top);
+    ink.Stamp(edge, left, top);
 
     Mask tag = FitLine(fonts.mono, "A  SHOW  IN  REAL  TIME", 360, 18, 1);
     int tag_top = top + word.height + 22;
     PaintMask(c, tag, (size - tag.width) / 2, tag_top, [](int, int) { return Ember(0.7f); });
-    AddToMask(ink, tag, (size - tag.width) / 2, tag_top);
+    ink.Stamp(tag, (size - tag.width) / 2, tag_top);
 
     Rule(c, ink, static_cast<float>(top - 22), 40, size - 40, Ember(0.8f));
     Rule(c, ink, static_cast<float>(tag_top + tag.height + 18), 40, size - 40, Ember(0.8f));
 
-    Mask hull = Hull(ink, 4);
+    // grown a little so the glow and the JPEG edges stay inside the silhouette
+    Mask hull = Dilate(ink, 4);
     ApplyGlow(c, ink, hull, 3, Rgb{0.35f, 0.02f, 0.0f});
     return {c, hull};
 }
@@ -197,7 +193,7 @@ MaskedPicture GroupLogo(const Fonts& fonts) {
     int name_top = 216 - name.height / 2;
     Mask name_edge = Dilate(name, 1);
     PaintMask(c, name_edge, (size - name.width) / 2, name_top, [](int, int) { return Ember(0.85f); });
-    ink.Stamp(Hull(name_edge, 3), (size - name.width) / 2, name_top);
+    ink.Stamp(Dilate(name_edge, 3), (size - name.width) / 2, name_top);
     return {c, ink};
 }
 

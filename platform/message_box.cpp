@@ -22,8 +22,11 @@ int MessageBoxA(void* owner, const char* text, const char* caption, unsigned typ
     SDL_MessageBoxData data = {flags,        SdlWindowOf(owner), caption ? caption : "", text ? text : "",
                                button_count, buttons,            nullptr};
     int pressed = -1;
+    // With video started SDL asks the display's own dialog first.
+    EnsureVideo();
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        std::fprintf(stderr, "%s: %s\n(no dialog could be shown: %s)\n", caption ? caption : "", text ? text : "",
+                     SDL_GetError());
         return yes_no ? IDYES : IDOK;
     }
     // Closed by its window's close button: the same as Escape.

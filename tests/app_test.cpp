@@ -188,6 +188,6 @@ TEST(ShellRegistration, ASecondRegistrationOfTheClassFails) {
     unsetenv("DISPLAY");  // the failure box then goes to standard error
     testing::internal::CaptureStderr();
     EXPECT_FALSE(RegisterWindowClass(&window_class));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: RegisterClassEx Failed!\n");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: RegisterClassEx Failed!\n"), std::string::npos);
     EXPECT_TRUE(UnregisterClassA("OpenGL", &instance));
 }

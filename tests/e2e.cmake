@@ -1,0 +1,15 @@
+# The shell with hooks that leave a trace, for the end-to-end tests.
+add_executable(tarnwick_probe ${PROJECT_SOURCE_DIR}/app/main.cpp e2e_probe_hooks.cpp)
+target_link_libraries(tarnwick_probe PRIVATE tarnwick_app)
+
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(e2e_xclose e2e_xclose.cpp)
+target_link_libraries(e2e_xclose PRIVATE PkgConfig::X11)
+
+foreach(scenario no-then-escape yes-refused yes-fullscreen toggle-show toggle-cycles escape close minimise
+                 no-data-program)
+  add_test(NAME e2e.shell.${scenario}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_shell.sh ${scenario} $<TARGET_FILE_DIR:tarnwick>
+                   $<TARGET_FILE:e2e_xclose>)
+  set_tests_properties(e2e.shell.${scenario} PROPERTIES TIMEOUT 240)
+endforeach()

@@ -1,0 +1,55 @@
+// The shell with hooks that leave a trace in the current folder, so end-to-end
+// tests can see what the window cycles did: "hooks.log" gets one line per
+// InitDemo and CleanupDemo (whether the cycle drew frames), and "frames" holds the frame count, rewritten
+// every tenth of a second while frames are drawn.
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "app/demo_window.h"
+#include "demo/demo.h"
+#include "platform/timer.h"
+
+namespace {
+DemoWindow* recorded_window = nullptr;
+int* recorded_keys = nullptr;
+long frames = 0;
+long cycle_frames = 0;
+uint32_t last_written = 0;
+
+void Log(const char* format, long a, long b) {
+    if (std::FILE* file = std::fopen("hooks.log", "a")) {
+        std::fprintf(file, format, a, b);
+        std::fclose(file);
+    }
+}
+}  // namespace
+
+DemoWindow* RecordedDemoWindow() { return recorded_window; }
+int* RecordedKeyState() { return recorded_keys; }
+
+bool InitDemo(DemoWindow* window, int* key_state) {
+    recorded_window = window;
+    recorded_keys = key_state;
+    cycle_frames = 0;
+    Log("init fullscreen=%ld\n", window->fullscreen, 0);
+    return true;
+}
+
+void DrawFrame() {
+    ++frames;
+    ++cycle_frames;
+    glClearColor(0, static_cast<float>(frames % 64) / 63.0f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const uint32_t now = GetTickCount();
+    if (now - last_written >= 100) {
+        last_written = now;
+        if (std::FILE* file = std::fopen("frames.new", "w")) {
+            std::fprintf(file, "%ld\n", frames);
+            std::fclose(file);
+            std::rename("frames.new", "frames");
+        }
+    }
+}
+
+void CleanupDemo() { Log("cleanup running=%ld drawn=%ld\n", running, cycle_frames > 0 ? 1 : 0); }

@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# End-to-end tests of the shell: the built program on its own Xvfb with Mesa's
+# software GL, driven by real key presses. Usage: e2e_shell.sh SCENARIO BIN-DIR XCLOSE
+# "tarnwick" is the show itself; "tarnwick_probe" is the same shell with hooks
+# that leave hooks.log and frames in the run folder.
+set -uo pipefail
+scenario=$1
+bin=$2
+xclose=$3
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$scenario]: $*" >&2
+  [ -f "$tmp/run/err" ] && sed 's/^/  stderr: /' "$tmp/run/err" >&2
+  [ -f "$tmp/xvfb.log" ] && sed 's/^/  Xvfb: /' "$tmp/xvfb.log" >&2
+  exit 1
+}
+note() { echo "[$scenario] $*"; }
+
+start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
+  exec 5>"$tmp/display"
+  # No key repeat: a busy machine may hold a key longer than the repeat delay.
+  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -ardelay 60000 >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+}
+
+# The program runs from a copy beside a data program of our own, which marks
+# when it ran and then runs the real data program when that is built.
+start_program() {  # NAME [no-data]
+  mkdir -p "$tmp/exe" "$tmp/run"
+  cp "$bin/$1" "$tmp/exe/$1"
+  if [ "${2:-}" != "no-data" ]; then
+    cat >"$tmp/exe/Tarnwick.dat" <<SCRIPT
+#!/bin/sh
+[ "\$*" = "-o" ] && echo started > unpack-started
+sleep 1
+if [ -x "$bin/Tarnwick.dat" ]; then "$bin/Tarnwick.dat" "\$@"; fi
+echo done > unpack-done
+SCRIPT
+    chmod +x "$tmp/exe/Tarnwick.dat"
+  fi
+  (cd "$tmp/run" && exec "$tmp/exe/$1" >out 2>err) &
+  app_pid=$!
+}
+
+window_named() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
+}
+
+wait_for_window() {  # NAME SECONDS [NOT-ID]
+  local id deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(window_named "$1")
+    # A window is named before it is set up; it is ready once it is shown.
+    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+      sleep 0.3
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
+
+# A key sent before a window listens is lost, so it is sent again until the
+# window goes: boxes close on their key, and Escape and F1 end the window.
+answer_box() {  # NAME KEY
+  local box
+  box=$(wait_for_window "$1" 60) || fail "no box \"$1\""
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$box" "$2" 2>/dev/null
+    for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
+  done
+  fail "box \"$1\" did not take $2"
+}
+
+press() {  # WINDOW KEY: held for a fifth of a second, as a finger would
+  local deadline
+  for _ in 1 2 3; do
+    xdotool windowfocus "$1" 2>/dev/null
+    xdotool keydown "$2" 2>/dev/null
+    sleep 0.2
+    xdotool keyup "$2" 2>/dev/null
+    deadline=$((SECONDS + 10))
+    while [ $SECONDS -lt $deadline ]; do gone "$1" && return 0; sleep 0.1; done
+  done
+  fail "window $1 did not take $2"
+}
+
+expect_exit() {  # CODE SECONDS
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "still running after $2 s"
+  wait "$app_pid"
+  local code=$?
+  app_pid=""
+  [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
+  note "ended with exit code $code"
+}
+
+frames() { cat "$tmp/run/frames" 2>/dev/null || echo 0; }
+
+expect_frames_grow() {  # WHAT
+  local before after
+  before=$(frames)
+  sleep 1
+  after=$(frames)
+  [ "$after" -gt "$before" ] || fail "no frames drawn $1 ($before then $after)"
+}
+
+expect_geometry() {  # WINDOW
+  local info
+  info=$(xwininfo -id "$1")
+  echo "$info" | grep -q "Width: 800" && echo "$info" | grep -q "Height: 600" || fail "window $1 is not 800 x 600: $info"
+}
+
+# Without a window manager nothing is drawn around a window, so the two modes
+# show in what the window asks of one: a framed window asks for a frame and a
+# fixed size, a fullscreen window for neither and takes the whole screen.
+expect_framed() {  # WINDOW
+  expect_geometry "$1"
+  local props
+  props=$(xprop -id "$1")
+  echo "$props" | grep -q "_MOTIF_WM_HINTS" && fail "window $1 asks for no frame"
+  echo "$props" | grep -q "program specified minimum size: 800 by 600" || fail "window $1 is not a fixed-size framed window"
+  note "framed window $1 with an 800 x 600 client area"
+}
+
+expect_fullscreen() {  # WINDOW
+  expect_geometry "$1"
+  xwininfo -id "$1" | grep -q "Absolute upper-left X:  0" || fail "window $1 is not at the screen's corner"
+  xprop -id "$1" | grep -q "program specified minimum size" && fail "window $1 is a framed window"
+  note "fullscreen window $1"
+}
+
+expect_log() {  # EXPECTED hooks.log
+  local log
+  log=$(cat "$tmp/run/hooks.log" 2>/dev/null)
+  [ "$log" = "$1" ] || fail "hooks.log is '$log', expected '$1'"
+}
+
+case "$scenario" in
+  no-then-escape)
+    start_display 1024x768x16
+    start_program tarnwick
+    wait_for_window "Are you sure?" 60 >/dev/null || fail "no start-up question"
+    [ -f "$tmp/run/unpack-done" ] || fail "the question came before the data program had ended"
+    [ -f "$tmp/run/unpack-started" ] || fail "the data program did not get -o in the run folder"
+    note "the data program ran in the run folder and ended before the question"
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 60) || fail "no window"
+    expect_framed "$window"
+    press "$window" Escape
+    expect_exit 0 30
+    ;;
+  yes-refused)
+    start_display 1024x768x16
+    start_program tarnwick
+    answer_box "Are you sure?" Return
+    answer_box "Error" Return
+    window=$(wait_for_window Tarnwick 60) || fail "no window after the refused mode switch"
+    expect_framed "$window"
+    press "$window" Escape
+    expect_exit 0 30
+    ;;
+  yes-fullscreen)
+    start_display 800x600x16
+    start_program tarnwick
+    answer_box "Are you sure?" Return
+    window=$(wait_for_window Tarnwick 60) || fail "no window"
+    [ -z "$(window_named Error)" ] || fail "the mode switch was refused"
+    expect_fullscreen "$window"
+    press "$window" Escape
+    expect_exit 0 30
+    ;;
+  toggle-show)
+    start_display 800x600x16
+    start_program tarnwick
+    answer_box "Are you sure?" Escape
+    first=$(wait_for_window Tarnwick 60) || fail "no window"
+    expect_framed "$first"
+    sleep 1
+    press "$first" F1
+    second=$(wait_for_window Tarnwick 60 "$first") || fail "no new window after F1"
+    expect_fullscreen "$second"
+    sleep 2
+    kill -0 "$app_pid" 2>/dev/null || fail "the show ended after the toggle"
+    press "$second" Escape
+    expect_exit 0 30
+    ;;
+  toggle-cycles)
+    start_display 800x600x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    first=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the first window"
+    press "$first" F1
+    second=$(wait_for_window Tarnwick 30 "$first") || fail "no new window after F1"
+    expect_fullscreen "$second"
+    expect_frames_grow "after the toggle"
+    press "$second" F1
+    third=$(wait_for_window Tarnwick 30 "$second") || fail "no new window after the second F1"
+    expect_framed "$third"
+    expect_frames_grow "after the second toggle"
+    press "$third" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=1 drawn=1
+init fullscreen=1
+cleanup running=1 drawn=1
+init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
+  escape)
+    start_display 1024x768x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the window"
+    press "$window" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
+  close)
+    start_display 1024x768x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the window"
+    "$xclose" "$window" || fail "could not close the window"
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
+  minimise)
+    start_display 1024x768x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the window"
+    # Without a window manager, unmapping is how a window is minimised.
+    xdotool windowunmap "$window"
+    sleep 0.5
+    before=$(frames)
+    sleep 1.5
+    after=$(frames)
+    [ "$before" = "$after" ] || fail "frames drawn while minimised ($before then $after)"
+    note "no frames while minimised"
+    xdotool windowmap "$window"
+    expect_frames_grow "after restoring"
+    note "frames again after restoring"
+    press "$window" Escape
+    expect_exit 0 30
+    ;;
+  no-data-program)
+    start_display 1024x768x16
+    start_program tarnwick_probe no-data
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 30) || fail "no window"
+    press "$window" Escape
+    expect_exit 0 30
+    [ -s "$tmp/run/out" ] && fail "output on standard output: $(cat "$tmp/run/out")"
+    grep -qi "tarnwick.dat" "$tmp/run/err" && fail "the missing data program was reported"
+    expect_log "init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
+  *)
+    fail "unknown scenario"
+    ;;
+esac
+echo "PASS [$scenario]"

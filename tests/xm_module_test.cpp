@@ -190,7 +190,9 @@ TEST(XmModuleTest, PatternLengthsFollowTheTimeline) {
     EXPECT_EQ(rows(56), 32);
     for (int o : {44, 45, 46, 63}) EXPECT_GE(rows(o), 126) << "order " << o;
     for (int o = 34; o < 89; ++o) {
-        if (o != 56) EXPECT_EQ(rows(o), 128) << "order " << o;
+        if (o != 56) {
+            EXPECT_EQ(rows(o), 128) << "order " << o;
+        }
     }
     EXPECT_LT(rows(89), 128);
     EXPECT_EQ(mod.get_num_orders(), 90);

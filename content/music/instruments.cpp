@@ -127,7 +127,7 @@ XmSample DrumSample(const char* name, std::vector<double> x, double rate) {
 double Exp(double t, double tau) { return std::exp(-t / tau); }
 
 XmSample Kick() {
-    const double rate = 44100.0;
+    const double rate = 32000.0;
     std::vector<double> x(static_cast<size_t>(rate * 0.45));
     Noise noise(11);
     OnePole click_filter(3000.0, rate);
@@ -144,7 +144,7 @@ XmSample Kick() {
 }
 
 XmSample Snare() {
-    const double rate = 44100.0;
+    const double rate = 32000.0;
     std::vector<double> x(static_cast<size_t>(rate * 0.35));
     Noise noise(23);
     OnePole hp(1200.0, rate), lp(9000.0, rate);
@@ -158,7 +158,7 @@ XmSample Snare() {
 }
 
 XmSample Clap() {
-    const double rate = 44100.0;
+    const double rate = 32000.0;
     std::vector<double> x(static_cast<size_t>(rate * 0.4));
     Noise noise(37);
     OnePole hp(900.0, rate), lp(3200.0, rate);
@@ -195,13 +195,13 @@ XmSample ClosedHat() {
 }
 
 XmSample OpenHat() {
-    const double rate = 44100.0;
-    return DrumSample("open hat", Metal(static_cast<size_t>(rate * 0.6), rate, 0.22, 6000.0, 43), rate);
+    const double rate = 32000.0;
+    return DrumSample("open hat", Metal(static_cast<size_t>(rate * 0.5), rate, 0.22, 6000.0, 43), rate);
 }
 
 XmSample Crash() {
-    const double rate = 32000.0;
-    std::vector<double> x = Metal(static_cast<size_t>(rate * 1.9), rate, 0.55, 3500.0, 47);
+    const double rate = 24000.0;
+    std::vector<double> x = Metal(static_cast<size_t>(rate * 1.7), rate, 0.55, 3500.0, 47);
     Noise noise(53);
     OnePole hp(5000.0, rate);
     for (size_t i = 0; i < x.size(); ++i) {
@@ -212,8 +212,8 @@ XmSample Crash() {
 }
 
 XmSample Tom() {
-    const double rate = 44100.0;
-    std::vector<double> x(static_cast<size_t>(rate * 0.5));
+    const double rate = 32000.0;
+    std::vector<double> x(static_cast<size_t>(rate * 0.45));
     Noise noise(59);
     OnePole lp(1500.0, rate);
     double phase = 0.0;

@@ -327,7 +327,7 @@ std::vector<XmInstrument> MakeInstruments() {
     all.push_back(Make("crash", Crash(), 34, 140));
     all.push_back(Make("tom", Tom(), 48, 128));
     all.push_back(Make("bass", Bass(), 44, 128, {{{0, 0}, {1, 64}, {6, 50}, {20, 44}}, 3}, 0xc00));
-    all.push_back(Make("pad", Pad(), 20, 128, {{{0, 0}, {20, 64}, {60, 54}}, 2}, 0x200));
+    all.push_back(Make("pad", Pad(), 20, 128, {{{0, 24}, {12, 64}, {60, 52}}, 2}, 0x200));
     XmInstrument lead = Make("lead", Lead(), 30, 128, {{{0, 0}, {2, 64}, {14, 48}}, 2}, 0x600);
     lead.vibrato_type = 0;
     lead.vibrato_sweep = 48;

@@ -86,6 +86,12 @@ const char* const kSecondA =
     "D5:4 B4:4 G4:8 "
     "G4:4 B4:4 E5:4 D5:4 "
     "C5:12 -:4";
+// The last of the second theme ends on the dominant, ready for the drop.
+const char* const kSecondTurn =
+    "A4:4 C5:4 E5:8 "
+    "D5:4 B4:4 G4:8 "
+    "G4:4 B4:4 E5:4 D5:4 "
+    "B4:8 G#4:4 -:4";
 const char* const kSecondB =
     "F5:4 E5:4 D5:4 A4:4 "
     "B4:4 D5:4 G5:8 "
@@ -357,7 +363,7 @@ XmPattern Second(int k) {
         int row = static_cast<int>(bar) * kBar;
         s.p().Note(row + 20, kChBass, prog[bar].bass + 24, kBass, 34);
     }
-    s.Melody(k % 2 ? kSecondB : kSecondA, kBell, 52);
+    s.Melody(k == 6 ? kSecondTurn : (k % 2 ? kSecondB : kSecondA), kBell, 52);
     s.LightDrums(0, kPatternRows, 56);
     s.Hats(0, kPatternRows, 4, 26, false);
     if (k >= 4) s.Arp(prog, 18, 2);

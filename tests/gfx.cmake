@@ -11,3 +11,4 @@ function(add_gfx_test name)
 endfunction()
 
 add_gfx_test(gfx_bmp_reader_test)
+add_gfx_test(gfx_texture_test)

@@ -42,12 +42,17 @@ const GLfloat kPointsAtZero[16][3] = {
 TEST_F(BezierTest, WaveAtTimeZeroFoldsTheControlPointsAndLoadsThemIntoTheMap) {
     SetupBezierGrid();
     DrawBezierWave();
+    // GL hands the map back u-major: point (i, j) at 4 * i + j.
     GLfloat loaded[16][3];
     glGetMapfv(GL_MAP2_VERTEX_3, GL_COEFF, &loaded[0][0]);
-    for (int k = 0; k < 16; ++k) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_FLOAT_EQ(bezier_points[k][c], kPointsAtZero[k][c]) << "point " << k;
-            EXPECT_FLOAT_EQ(loaded[k][c], kPointsAtZero[k][c]) << "map point " << k;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_FLOAT_EQ(bezier_points[4 * j + i][c], kPointsAtZero[4 * j + i][c])
+                    << "point " << i << "," << j;
+                EXPECT_FLOAT_EQ(loaded[4 * i + j][c], kPointsAtZero[4 * j + i][c])
+                    << "map point " << i << "," << j;
+            }
         }
     }
     GLint order[2];

@@ -27,8 +27,7 @@ protected:
     }
 
     // Two texel rows: the first (t = 0) black, the second white.
-    GLuint TopBlackMask() { return MakeTexture(1, 2, {0, 0, 0, 255, 255, 255}); }
-    GLuint BottomBlackMask() { return MakeTexture(1, 2, {255, 255, 255, 0, 0, 0}); }
+    GLuint FirstRowBlackMask() { return MakeTexture(1, 2, {0, 0, 0, 255, 255, 255}); }
 
     // Wraps a GL texture in a texture object with its own path identity.
     RvTexture Wrap(GLuint name, char* path) {
@@ -60,7 +59,7 @@ protected:
 TEST_F(OverlayTest, MaskedLogoShowsPictureAloneWhereMaskIsBlack) {
     RvTexture logo = Wrap(MakeSolidTexture(51, 128, 26), logo_path);
     // A JPEG's first row is its top: black there cuts the top half out.
-    RvTexture mask = Wrap(TopBlackMask(), mask_path);
+    RvTexture mask = Wrap(FirstRowBlackMask(), mask_path);
     DrawMaskedLogo(logo, mask, -0.5f, -0.5f, kDepth);
     ExpectPixel(400, 400, 51, 128, 26);        // top half: picture alone
     ExpectPixel(400, 200, 153, 230, 128);      // bottom half: frame plus picture
@@ -71,7 +70,7 @@ TEST_F(OverlayTest, MaskedLogoShowsPictureAloneWhereMaskIsBlack) {
 TEST_F(OverlayTest, MaskedQuadShowsBmpUprightBelowItsCorner) {
     const GLuint texture = MakeSolidTexture(51, 128, 26);
     // A BMP's first row is its bottom: black there cuts the bottom half out.
-    DrawMaskedQuad(texture, BottomBlackMask(), -0.5f, 0.5f, kDepth);
+    DrawMaskedQuad(texture, FirstRowBlackMask(), -0.5f, 0.5f, kDepth);
     ExpectPixel(400, 400, 153, 230, 128);
     ExpectPixel(400, 200, 51, 128, 26);
     ExpectPixel(100, 300, 102, 102, 102);

@@ -46,9 +46,8 @@ void MakeQuadric() {
 // meshes and gets its material textures again.
 void RemakeModelTextures() {
     for (MaterialRecord& material : StarModel.materials) {
-        if (material.texture.path != nullptr) {
-            const std::string path = material.texture.path;
-            material.texture.Load(path.c_str());
+        if (material.map_name[0] != '\0') {
+            material.texture.Load((StarModel.texture_dir + material.map_name).c_str());
         } else {
             material.texture.LoadColorTex(material.color[0], material.color[1], material.color[2]);
         }

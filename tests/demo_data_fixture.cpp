@@ -71,14 +71,25 @@ void WriteModule(const std::filesystem::path& path) {
     xm.Save(path);
 }
 
-// One triangle mesh named "spike".
+// One triangle mesh named "spike" in a material mapped with "Tex9.jpg".
 void WriteModel(const std::filesystem::path& path) {
+    Bytes material_name;
+    material_name.Text("skin", 5);
+    Bytes map_name;
+    map_name.Text("Tex9.jpg", 9);
+    Bytes material = Bytes::Chunk(0xA000, material_name);
+    material.Append(Bytes::Chunk(0xA200, Bytes::Chunk(0xA300, map_name)));
     Bytes vertices;
     vertices.U16(3);
     for (float v : {0.0f, 0.0f, 0.0f, 0.3f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f}) vertices.F32(v);
     Bytes faces;
     faces.U16(1);
     for (int v : {0, 1, 2, 0}) faces.U16(v);
+    Bytes face_material;
+    face_material.Text("skin", 5);
+    face_material.U16(1);
+    face_material.U16(0);
+    faces.Append(Bytes::Chunk(0x4130, face_material));
     Bytes mesh = Bytes::Chunk(0x4110, vertices);
     mesh.Append(Bytes::Chunk(0x4120, faces));
     Bytes object;
@@ -87,7 +98,9 @@ void WriteModel(const std::filesystem::path& path) {
     Bytes version;
     version.U32(3);
     Bytes main = Bytes::Chunk(0x0002, version);
-    main.Append(Bytes::Chunk(0x3D3D, Bytes::Chunk(0x4000, object)));
+    Bytes editor = Bytes::Chunk(0xAFFF, material);
+    editor.Append(Bytes::Chunk(0x4000, object));
+    main.Append(Bytes::Chunk(0x3D3D, editor));
     Bytes::Chunk(0x4D4D, main).Save(path);
 }
 
@@ -129,5 +142,7 @@ void WriteShowData(const std::filesystem::path& dir) {
         }
     }
     WriteModel(dir / "estrella2.3ds");
+    // The model's reader asks for its map by the lowercased name.
+    WriteSolidJpeg(dir / "tex9.jpg", 16, 16, 200, 0, 0);
     WriteModule(dir / "tarnwick.xm");
 }

@@ -110,7 +110,6 @@ TEST_P(DeleteUnpackedFilesTest, DeletesTheShowsFilesWhateverTheirCase) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
     WriteShowData(dir.path());
-    Touch("Tex9.jpg");
     for (const std::string& file : c.files) Touch(file);
     for (const std::string& file : c.kept) Touch(file);
     DeleteUnpackedFiles();
@@ -153,6 +152,7 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
         ASSERT_TRUE(InitDemo(&window, keys));
         start = DemoClock.start_count;
         meshes = StarModel.mesh_count;
+        ASSERT_EQ(meshes, 1);
         module = music_module;
         ASSERT_NE(module, nullptr);
         CleanupDemo();
@@ -166,6 +166,8 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
         ASSERT_TRUE(InitDemo(&window, keys));
         EXPECT_EQ(DemoClock.start_count, start);
         EXPECT_EQ(StarModel.mesh_count, meshes);
+        ASSERT_EQ(StarModel.materials.size(), 1u);
+        EXPECT_TRUE(glIsTexture(StarModel.materials[0].texture.texture_id));
         EXPECT_EQ(music_module, module);
         for (int slot = 0; slot < kSceneTextureCount; ++slot) {
             EXPECT_TRUE(glIsTexture(SceneTextures[slot])) << "slot " << slot;
@@ -200,7 +202,6 @@ TEST(ShowEnd, OrderEightyNineEndsTheProcessAndRemovesTheData) {
     for (const Case& c : cases) {
         TempDir dir;
         WriteShowData(dir.path());
-        Touch(dir / "tex9.jpg");
         if (c.foreign_file) Touch(dir / "textures/notes.txt");
         const std::string command = "SDL_AUDIODRIVER=dummy '" + std::string(DEMO_END_PROGRAM) + "' '" +
                                     dir.path().string() + "' " + std::to_string(c.order);

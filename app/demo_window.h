@@ -15,6 +15,8 @@ using KeyState = int[256];
 // reads `running` at a cycle end to tell a fullscreen toggle from the final end.
 inline int running = 0;
 inline int fullscreen_request = 0;
+// The newest window made by CreateDemoWindow, for the frame-rate title.
+inline void* newest_window = nullptr;
 
 struct DemoWindow {
     int* key_state;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/sdl_video.h"
+
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type) {
     const bool yes_no = (type & 0xF) == MB_YESNO;
     SDL_MessageBoxButtonData buttons[2];
@@ -17,13 +19,16 @@ int MessageBoxA(void* owner, const char* text, const char* caption, unsigned typ
         button_count = 1;
     }
     Uint32 flags = (type & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data = {flags, static_cast<SDL_Window*>(owner), caption, text, button_count, buttons, nullptr};
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    SDL_MessageBoxData data = {flags,        SdlWindowOf(owner), caption ? caption : "", text ? text : "",
+                               button_count, buttons,            nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
         return yes_no ? IDYES : IDOK;
     }
+    // Closed by its window's close button: the same as Escape.
+    if (pressed < 0) return yes_no ? IDNO : IDOK;
     return pressed;
 }
 
-void* GetFocusWindow() { return SDL_GetKeyboardFocus(); }
+void* GetFocusWindow() { return WindowOfSdl(SDL_GetKeyboardFocus()); }

@@ -23,3 +23,9 @@ target_sources(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect/sha2
 target_include_directories(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect)
 target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_FILE:tarnwick-inspect>")
 add_dependencies(gfx_inspect_test tarnwick-inspect)
+
+# The 3DS writer is shared test support, so that generators of models can use it too.
+add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
+target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_gfx_test(gfx_model3ds_test tarnwick_model3ds_writer tarnwick_gfx_test_files)

@@ -1,0 +1,102 @@
+#include "app/entry.h"
+
+#include <cstring>
+
+#include "app/window.h"
+#include "demo/demo.h"
+#include "platform/gl_context.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace {
+const char* const DataExecutable = "Tarnwick.dat -o";
+
+void RunDataExecutable() {
+    // Room for a process starter that writes into its command line.
+    char command_line[500];
+    std::strncpy(command_line, DataExecutable, sizeof command_line - 1);
+    command_line[sizeof command_line - 1] = '\0';
+    ProcessHandle process = 0;
+    if (CreateProcessA(command_line, &process)) WaitForProcess(process);
+}
+}  // namespace
+
+uint32_t AdvanceTick(DemoWindow* w, uint32_t now) {
+    const uint32_t elapsed = now - w->last_tick;
+    w->last_tick = now;
+    return elapsed;
+}
+
+void UpdateFrame(uint32_t) {
+    DemoWindow* w = RecordedDemoWindow();
+    int* keys = RecordedKeyState();
+    if (!w || !keys) return;
+    if (keys[VK_ESCAPE] == 1) RequestQuit(w);
+    if (keys[VK_F1] == 1) RequestFullscreenToggle(w);
+}
+
+void RunFrameTick(DemoWindow* w) {
+    UpdateFrame(AdvanceTick(w, GetTickCount()));
+    DrawFrame();
+    SwapBuffers(w->device_context);
+}
+
+void RunFrameLoop(DemoWindow* w) {
+    for (;;) {
+        MSG msg;
+        if (PeekMessageA(&msg, w->window, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            DispatchMessageA(&msg);
+        } else if (w->visible) {
+            RunFrameTick(w);
+        } else {
+            WaitMessage();
+        }
+    }
+}
+
+int WinMain(void* instance, void*, char*, int) {
+    WindowClassInfo window_class{instance, "OpenGL"};
+    KeyState key_state = {};
+    DemoWindow window{};
+    window.key_state = key_state;
+    window.window_class = &window_class;
+    window.title = "Tarnwick";
+    window.width = 800;
+    window.height = 600;
+    window.bits_per_pixel = 16;
+    window.fullscreen = 1;
+
+    RunDataExecutable();
+
+    if (MessageBoxA(nullptr, "Fullscreen?", "Are you sure?", MB_YESNO | MB_ICONQUESTION) == IDNO)
+        window.fullscreen = 0;
+
+    if (!RegisterWindowClass(&window_class)) {
+        MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_ICONWARNING);
+        return -1;
+    }
+
+    running = 1;
+    fullscreen_request = window.fullscreen;
+    while (running) {
+        window.fullscreen = fullscreen_request;
+        if (!CreateDemoWindow(&window)) {
+            MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_ICONWARNING);
+            running = 0;
+            continue;
+        }
+        if (InitDemo(&window, key_state))
+            RunFrameLoop(&window);
+        else
+            RequestQuit(&window);
+        CleanupDemo();
+        DestroyDemoWindow(&window);
+    }
+
+    UnregisterClassA("OpenGL", instance);
+    return 0;
+}

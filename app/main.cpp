@@ -1,0 +1,6 @@
+#include "app/entry.h"
+
+int main() {
+    static int instance;
+    return WinMain(&instance, nullptr, nullptr, 0);
+}

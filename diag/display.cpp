@@ -1,0 +1,72 @@
+#include "diag/display.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/demo_window.h"
+#include "platform/gamma.h"
+#include "platform/gl_context.h"
+#include "platform/window.h"
+
+float FpsCounter::Tick(float now) {
+    if (!started) {
+        started = true;
+        start = now;
+    }
+    ++frames;
+    if (now - start > 1.0f) {
+        frames = 0;
+        start = now;
+    }
+    const float span = now - start;
+    return span > 0.0f ? static_cast<float>(frames) / span : 0.0f;
+}
+
+float ShowFpsInTitle(float now) {
+    static FpsCounter counter;
+    const float rate = counter.Tick(now);
+    char text[1024];
+    std::snprintf(text, sizeof text, "fps: %d", static_cast<int>(rate));
+    SetWindowTextA(newest_window, text);
+    return rate;
+}
+
+void BeginOverlay2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, 800, 0, 600);
+    glScalef(1, -1, 1);
+    glTranslatef(0, -600, 0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void EndOverlay2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void ComputeGammaRamp(float gamma, uint16_t ramp[256]) {
+    const float exponent = 1.0f / gamma;
+    for (int i = 0; i < 256; ++i) {
+        const float v = static_cast<float>(i) * 1.0f / 255.0f;
+        const float p = static_cast<float>(std::pow(static_cast<double>(v), static_cast<double>(exponent)));
+        // A gamma of 0 or less would give entries outside the 16 bits.
+        ramp[i] = p >= 0.0f && p <= 1.0f ? static_cast<uint16_t>(p * 65535) : (p > 1.0f ? 65535 : 0);
+    }
+}
+
+int SetGammaRamp(float gamma) {
+    uint16_t ramp[3][256];
+    ComputeGammaRamp(gamma, ramp[0]);
+    std::memcpy(ramp[1], ramp[0], sizeof ramp[0]);
+    std::memcpy(ramp[2], ramp[0], sizeof ramp[0]);
+    void* screen = GetDC(nullptr);
+    SetDeviceGammaRamp(screen, ramp);
+    return ReleaseDC(nullptr, screen);
+}

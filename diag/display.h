@@ -1,0 +1,27 @@
+#pragma once
+// Display helpers the show keeps at hand: a frame-rate caption, a pixel-exact
+// 2D projection and the display gamma.
+#include <cstdint>
+
+// Counts frames over a span that restarts about once a second.
+struct FpsCounter {
+    bool started = false;
+    float start = 0.0f;
+    int frames = 0;
+    // The rate over the current span; 0 when no time has passed in it yet.
+    float Tick(float now);
+};
+
+// Shows "fps: N" as the caption of the newest demo window; returns the rate.
+float ShowFpsInTitle(float now);
+
+// An 800 x 600 pixel projection with the origin top left and y downward; the
+// previous projection is kept on the stack until EndOverlay2D.
+void BeginOverlay2D();
+void EndOverlay2D();
+
+// The entry of 256 for `gamma`, the same for red, green and blue.
+void ComputeGammaRamp(float gamma, uint16_t ramp[256]);
+// Sets the screen's gamma ramp; returns the result of releasing the screen's
+// device context.
+int SetGammaRamp(float gamma);

@@ -1,0 +1,21 @@
+#pragma once
+// Starting another program and waiting for it.
+#include <string>
+#include <vector>
+
+// The folders a program name is looked up in, in order: the running
+// executable's own folder, the current folder, then each folder of PATH.
+std::vector<std::string> ProgramSearchPath();
+// The first executable file `name` in `folders`; a name with a slash is taken
+// as it stands. Empty when none is found.
+std::string FindProgram(const std::string& name, const std::vector<std::string>& folders);
+// A command line cut into arguments at blanks; double quotes group blanks.
+std::vector<std::string> SplitCommandLine(const char* command_line);
+
+using ProcessHandle = int;
+// Starts the program the first word names, found by ProgramSearchPath, with
+// the other words as arguments, in the current folder and environment; never
+// through a shell. False, silently, when it cannot be started.
+bool CreateProcessA(const char* command_line, ProcessHandle* process);
+// Blocks until the program has ended and releases its handle.
+void WaitForProcess(ProcessHandle process);

@@ -1,0 +1,119 @@
+#include "content/image_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenForWriting(const std::string& path, std::string& error) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) error = "cannot write " + path + ": " + std::strerror(errno);
+    return f;
+}
+
+bool Finish(File f, const std::string& path, std::string& error) {
+    bool ok = std::ferror(f.get()) == 0;
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+bool WriteBmp(const std::string& path, const RgbImage& image, std::string& error) {
+    const uint32_t row_bytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
+    const uint32_t pixel_bytes = row_bytes * static_cast<uint32_t>(image.height);
+    std::vector<uint8_t> out;
+    out.reserve(54 + pixel_bytes);
+    out.push_back('B');
+    out.push_back('M');
+    PutLe(out, 54 + pixel_bytes, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(image.width), 4);
+    PutLe(out, static_cast<uint32_t>(image.height), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    PutLe(out, 0, 4);  // uncompressed
+    PutLe(out, pixel_bytes, 4);
+    PutLe(out, 2835, 4);  // 72 dpi
+    PutLe(out, 2835, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        const uint8_t* row = image.rgb.data() + static_cast<size_t>(y) * image.width * 3;
+        for (int x = 0; x < image.width; ++x) {
+            out.push_back(row[x * 3 + 2]);
+            out.push_back(row[x * 3 + 1]);
+            out.push_back(row[x * 3]);
+        }
+        for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < row_bytes; ++pad) out.push_back(0);
+    }
+    File f = OpenForWriting(path, error);
+    if (!f) return false;
+    std::fwrite(out.data(), 1, out.size(), f.get());
+    return Finish(std::move(f), path, error);
+}
+
+bool WriteJpeg(const std::string& path, const RgbImage& image, int quality, std::string& error) {
+    File f = OpenForWriting(path, error);
+    if (!f) return false;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f.get());
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1;
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.rgb.data() + static_cast<size_t>(cinfo.next_scanline) * image.width * 3);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return Finish(std::move(f), path, error);
+}
+
+bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
+    File f = OpenForWriting(path, error);
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "cannot encode " + path;
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgb.data() + static_cast<size_t>(y) * image.width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return Finish(std::move(f), path, error);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Writers of the picture formats the show and the review need. Each takes
+// 8-bit RGB rows, top row first, and writes the file in its format's own row
+// order. All return false (and leave a message in `error`) when the file
+// cannot be written.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // top row first
+};
+
+// 24-bit BMP with the 40-byte info header, bottom row first.
+bool WriteBmp(const std::string& path, const RgbImage& image, std::string& error);
+// Baseline JPEG, no chroma subsampling, so hard silhouettes do not bleed.
+bool WriteJpeg(const std::string& path, const RgbImage& image, int quality, std::string& error);
+bool WritePng(const std::string& path, const RgbImage& image, std::string& error);

@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/archive.h"
+#include "data/extract.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::vector<ArchiveEntry> Sample() {
+    return {{"tarnwick.xm", Bytes("module bytes")},
+            {"textures/tex1.bmp", std::vector<uint8_t>(5000, 0x41)},
+            {"empty.txt", {}}};
+}
+
+bool Read(const std::vector<uint8_t>& archive, std::vector<ArchiveEntry>& entries, std::string& error) {
+    return ReadArchive(archive.data(), archive.size(), entries, error);
+}
+
+std::vector<std::string> FilesUnder(const fs::path& root) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.push_back(fs::relative(e.path(), root).string());
+    return files;
+}
+
+}  // namespace
+
+TEST(Archive, RoundTripKeepsNamesOrderAndBytes) {
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Read(PackArchive(Sample()), entries, error)) << error;
+    ASSERT_EQ(entries.size(), 3u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, Sample()[i].name);
+        EXPECT_EQ(entries[i].data, Sample()[i].data);
+    }
+}
+
+TEST(Archive, EveryFlippedByteIsRefused) {
+    const std::vector<uint8_t> archive = PackArchive(Sample());
+    for (size_t i = 0; i < archive.size(); ++i) {
+        for (uint8_t flip : {0x01, 0x80}) {
+            std::vector<uint8_t> damaged = archive;
+            damaged[i] ^= flip;
+            std::vector<ArchiveEntry> entries;
+            std::string error;
+            EXPECT_FALSE(Read(damaged, entries, error)) << "byte " << i;
+            EXPECT_TRUE(entries.empty());
+        }
+    }
+}
+
+TEST(Archive, CutOrExtendedArchiveIsRefused) {
+    const std::vector<uint8_t> archive = PackArchive(Sample());
+    for (size_t size : {size_t{0}, size_t{8}, size_t{19}, size_t{20}, archive.size() / 2, archive.size() - 1}) {
+        std::vector<ArchiveEntry> entries;
+        std::string error;
+        EXPECT_FALSE(ReadArchive(archive.data(), size, entries, error)) << size;
+        EXPECT_NE(error.find("damaged archive"), std::string::npos);
+    }
+    std::vector<uint8_t> longer = archive;
+    longer.push_back(0);
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    EXPECT_FALSE(Read(longer, entries, error));
+}
+
+TEST(Archive, EntryNamesThatCouldLeaveTheFolderAreRefused) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"tarnwick.xm", true},      {"textures/tex1.bmp", true}, {"a.b/c_d-e", true},
+        {"../evil", false},         {"/etc/evil", false},        {"textures/../../evil", false},
+        {"a/..", false},            {"..", false},               {"x..y", false},
+        {"textures//x", false},     {"./x", false},              {"textures/", false},
+        {"", false},                {"a\\b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
+    EXPECT_FALSE(IsSafeEntryName(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsSafeEntryName("a\nb"));
+}
+
+TEST(Archive, CraftedArchiveWithUnsafeNameYieldsNothing) {
+    for (const char* bad : {"../evil", "/tmp/evil", "textures/../../evil"}) {
+        std::vector<ArchiveEntry> crafted = Sample();
+        crafted.push_back({bad, Bytes("payload")});
+        std::vector<ArchiveEntry> entries;
+        std::string error;
+        EXPECT_FALSE(Read(PackArchive(crafted), entries, error)) << bad;
+        EXPECT_NE(error.find("unsafe"), std::string::npos) << error;
+        EXPECT_TRUE(entries.empty());
+    }
+}
+
+TEST(Archive, DuplicateNamesAreRefused) {
+    std::vector<ArchiveEntry> twice = Sample();
+    twice.push_back(twice.front());
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    EXPECT_FALSE(Read(PackArchive(twice), entries, error));
+}
+
+TEST(Extract, WritesFilesAndFoldersWithoutLeftovers) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(ExtractEntries(dir.path().string(), Sample(), error)) << error;
+    std::vector<std::string> files = FilesUnder(dir.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"empty.txt", "tarnwick.xm", "textures/tex1.bmp"}));
+    EXPECT_EQ(fs::file_size(dir / "textures/tex1.bmp"), 5000u);
+}
+
+TEST(Extract, UnsafeNamesAreRefusedHereToo) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(ExtractEntries((dir / "inner").string(), {{"../outside", Bytes("x")}}, error));
+    EXPECT_FALSE(fs::exists(dir / "outside"));
+}
+
+TEST(Extract, SymbolicLinkOnTheWayIsRefused) {
+    TempDir dir, elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), dir / "textures");
+    std::string error;
+    EXPECT_FALSE(ExtractEntries(dir.path().string(), Sample(), error));
+    EXPECT_NE(error.find("textures"), std::string::npos) << error;
+    EXPECT_TRUE(FilesUnder(elsewhere.path()).empty());
+}
+
+TEST(Extract, FailureLeavesNoPartialFile) {
+    TempDir dir;
+    std::ofstream(dir / "textures") << "a file where a folder should be";
+    std::string error;
+    EXPECT_FALSE(ExtractEntries(dir.path().string(), Sample(), error));
+    // The module came before the failure and is whole; nothing else appeared.
+    std::vector<std::string> files = FilesUnder(dir.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"tarnwick.xm", "textures"}));
+    EXPECT_EQ(fs::file_size(dir / "tarnwick.xm"), 12u);
+}

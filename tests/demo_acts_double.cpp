@@ -1,6 +1,5 @@
-// Empty acts for the timeline's tests while the acts' own code is not in the
-// build: the timeline's step hook tells which steps ran, and the flashes and
-// the letterbox are then the only drawing of a frame.
+// Empty acts: the timeline's tests see through the step hook which steps ran,
+// and the flashes and the letterbox are then the only drawing of a frame.
 #include "demo/acts.h"
 
 void DrawLineSweep() {}

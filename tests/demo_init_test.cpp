@@ -103,6 +103,8 @@ struct CleanupCase {
     bool folder_kept;
 };
 
+void PrintTo(const CleanupCase& c, std::ostream* out) { *out << c.name; }
+
 class DeleteUnpackedFilesTest : public ::testing::TestWithParam<CleanupCase> {};
 
 TEST_P(DeleteUnpackedFilesTest, DeletesTheShowsFilesWhateverTheirCase) {

@@ -8,6 +8,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "music/music.h"
 #include "support/gl_test_context.h"
 
 int main(int argc, char** argv) {
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
     if (!InitDemo(&window, keys)) return 3;
     position.Set(std::atoi(argv[2]), 0);
     for (int frame = 0; frame < 3; ++frame) DrawFrame();
+    // The show went on; stop the player before its objects go away with the process.
+    ReleaseMusic();
     return 4;
 }

@@ -43,7 +43,7 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 namespace {
 
 // 128-row patterns at 46.875 ms a row; the counter ticks in microseconds.
-constexpr int kRowStep = 2;
+constexpr int kRowStep = 4;
 constexpr int64_t kFrameTicks = 46875 * kRowStep;
 
 struct ShowPosition : MusicPositionSource {

@@ -25,16 +25,25 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-void* CountedAllocation(std::size_t size) {
+void* CountedAllocation(std::size_t size) noexcept {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CheckedAllocation(std::size_t size) {
+    if (void* block = CountedAllocation(size)) return block;
     throw std::bad_alloc();
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
+// Every plain form, so that each block is released by the allocator that made it.
+void* operator new(std::size_t size) { return CheckedAllocation(size); }
+void* operator new[](std::size_t size) { return CheckedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
@@ -43,7 +52,7 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 namespace {
 
 // 128-row patterns at 46.875 ms a row; the counter ticks in microseconds.
-constexpr int kRowStep = 2;
+constexpr int kRowStep = 4;
 constexpr int64_t kFrameTicks = 46875 * kRowStep;
 
 struct ShowPosition : MusicPositionSource {

@@ -30,6 +30,12 @@ struct LivePlayer {
     std::unique_ptr<ModuleStream> stream;
     PlaybackClock clock{ModuleStream::kRate, static_cast<int64_t>(SDL_GetPerformanceFrequency())};
     bool started = false;
+
+    // A normal process exit that skipped ReleaseMusic must not free the
+    // stream under a running audio thread: closing the device waits for it.
+    ~LivePlayer() {
+        if (device != 0) SDL_CloseAudioDevice(device);
+    }
 };
 
 bool audio_up = false;
@@ -111,7 +117,6 @@ int MusicOrder() { return position_source ? position_source->Order() : LivePosit
 int MusicRow() { return position_source ? position_source->Row() : LivePosition().row; }
 
 void ReleaseMusic() {
-    if (player && player->device != 0) SDL_CloseAudioDevice(player->device);
     player.reset();
     music_module = nullptr;
     if (audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -24,7 +24,8 @@ struct Outcome {
 
 // Runs the start of the music in `dir` with SDL's audio driver `driver`,
 // under an address-space limit when `memory_limit` is not 0.
-Outcome RunInit(const std::filesystem::path& dir, const char* driver, rlim_t memory_limit = 0) {
+Outcome RunInit(const std::filesystem::path& dir, const char* driver, rlim_t memory_limit = 0,
+                const char* mode = nullptr) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -39,7 +40,7 @@ Outcome RunInit(const std::filesystem::path& dir, const char* driver, rlim_t mem
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, STDERR_FILENO);
         close(out[0]);
-        execl(MUSIC_INIT_MAIN, MUSIC_INIT_MAIN, static_cast<char*>(nullptr));
+        execl(MUSIC_INIT_MAIN, MUSIC_INIT_MAIN, mode, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -96,6 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
         InitCase{"NoAudioDevice", [](const std::filesystem::path&) {}, "no-such-driver", 1,
                  "Error initializing output device.\n"}),
     [](const testing::TestParamInfo<InitCase>& info) { return std::string(info.param.name); });
+
+// The global player goes away at the normal exit while its audio thread still
+// renders: the device must be closed before the stream is freed.
+// The race is narrow, so the exit is repeated over a module that keeps every
+// one of 32 channels busy, which widens the audio thread's share of the time.
+TEST(MusicInitExit, NormalExitWhilePlayingIsClean) {
+    TempDir dir;
+    XmSong song;
+    song.channels = 32;
+    XmPattern busy{16, {}};
+    for (int row = 0; row < 16; ++row)
+        for (int channel = 0; channel < 32; ++channel) busy.cells.push_back({row, channel, 37 + channel});
+    song.patterns = {busy};
+    song.orders.assign(40, 0);
+    WriteXmFile(dir / "tarnwick.xm", song);
+    for (int run = 0; run < 5; ++run) {
+        Outcome outcome = RunInit(dir.path(), "dummy", 0, "--no-release");
+        ASSERT_EQ(outcome.exit_code, 0) << "run " << run;
+        ASSERT_EQ(outcome.output, "playing 34 0\n");
+    }
+}
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(MusicInitMemory, ModuleLargerThanTheMemoryLeft) {

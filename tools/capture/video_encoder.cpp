@@ -74,7 +74,8 @@ bool VideoEncoder::Start(const std::string& picture_path, int width, int height,
     // A stopped encoder shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     int ends[2];
-    if (pipe(ends) != 0) {
+    // Close-on-exec, or ffmpeg would hold the writing end itself and never see the end.
+    if (pipe2(ends, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }

@@ -39,6 +39,7 @@ struct LivePlayer {
 };
 
 bool audio_up = false;
+bool offline_mode = false;
 std::unique_ptr<LivePlayer> player;
 MusicPositionSource* position_source = nullptr;
 
@@ -69,15 +70,9 @@ MusicPosition LivePosition() {
     return player->stream->Positions().At(audible);
 }
 
-}  // namespace
-
-bool InitMusic() {
-    if (!LibraryVersionAccepted(openmpt_get_library_version(), OPENMPT_API_VERSION))
-        FailWith(WrongVersionLine(OPENMPT_API_VERSION).c_str());
-
+void OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Fail(kMusicOutputFailed);
     audio_up = true;
-    player = std::make_unique<LivePlayer>();
     SDL_AudioSpec wanted{};
     wanted.freq = ModuleStream::kRate;
     wanted.format = AUDIO_S16SYS;
@@ -93,6 +88,16 @@ bool InitMusic() {
     const char* driver = SDL_GetCurrentAudioDriver();
     bool paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     player->queued = paced ? 0 : obtained.samples;
+}
+
+}  // namespace
+
+bool InitMusic() {
+    if (!LibraryVersionAccepted(openmpt_get_library_version(), OPENMPT_API_VERSION))
+        FailWith(WrongVersionLine(OPENMPT_API_VERSION).c_str());
+
+    player = std::make_unique<LivePlayer>();
+    if (!offline_mode) OpenDevice();
 
     int error = kMusicOk;
     ModulePtr module = LoadModule(kModuleFile, &error);
@@ -104,12 +109,16 @@ bool InitMusic() {
 
 void StartMusic(int order) {
     if (!player || !player->stream) return;
-    SDL_LockAudioDevice(player->device);
+    // Offline there is no device, and so no callback to lock out.
+    const bool device = player->device != 0;
+    if (device) SDL_LockAudioDevice(player->device);
     player->stream->Start(order);
     player->clock.Reset();
     player->started = true;
-    SDL_UnlockAudioDevice(player->device);
-    SDL_PauseAudioDevice(player->device, 0);
+    if (device) {
+        SDL_UnlockAudioDevice(player->device);
+        SDL_PauseAudioDevice(player->device, 0);
+    }
 }
 
 int MusicOrder() { return position_source ? position_source->Order() : LivePosition().order; }
@@ -124,3 +133,5 @@ void ReleaseMusic() {
 }
 
 void SetMusicPositionSource(MusicPositionSource* source) { position_source = source; }
+
+void SetMusicOffline(bool offline) { offline_mode = offline; }

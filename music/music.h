@@ -29,3 +29,8 @@ public:
 };
 // Null returns to the live player.
 void SetMusicPositionSource(MusicPositionSource* source);
+
+// With `offline` set, InitMusic loads and checks the module but opens no audio
+// device and StartMusic plays nothing: the show is then timed by a position
+// source, as in a capture that renders the module itself. Set before InitMusic.
+void SetMusicOffline(bool offline);

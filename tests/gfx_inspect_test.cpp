@@ -9,6 +9,7 @@
 
 #include "sha256.h"
 #include "support/image_files.h"
+#include "support/model3ds_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -119,6 +120,35 @@ TEST(Inspect, RefusedFilesSayWhyAndWriteNothing) {
         EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.ppm"));
     }
+}
+
+TEST(Inspect, ModelsListMeshesMaterialsAndDamage) {
+    using namespace model3ds;
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    model3ds::Chunk bad_faces = Faces({{0, 1, 2}, {0, 1, 9}});
+    const model3ds::Bytes file = Write(Model({
+        Material("gold", {TextureMap("GOLD.JPG")}),
+        Material("plain", {Diffuse({ByteColour(1, 2, 3)})}),
+        Object("star", {TriangleMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                                      Faces({{0, 1, 2}}, {Group("gold", {0})})})}),
+        Object("lamp", {Light()}),
+        Object("broken", {TriangleMesh({Vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), bad_faces})}),
+    }));
+    WriteFile("Model.3ds", file);
+    ToolRun run = Inspect(dir, "Model.3ds");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "mesh star vertices 3 faces 1 groups 1 texcoords 3\n"
+              "mesh lamp vertices 0 faces 0 groups 0 texcoords 0\n"
+              "mesh broken vertices 3 faces 1 groups 0 texcoords 3\n"
+              "material gold map GOLD.JPG\n"
+              "material plain map -\n"
+              "RvModel3DS: face 1 of mesh broken uses a vertex past its 3 vertices\n");
+
+    run = Inspect(dir, "missing.3ds");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

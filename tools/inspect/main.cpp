@@ -1,6 +1,8 @@
 // tarnwick-inspect FILE [--ppm OUT]: reads a picture through the show's own
 // loaders, as RvTexture::Load chooses them, and prints what reached GL: level 0
 // of the texture, which GLU has rescaled when a side is not a power of two.
+// A ".3ds" file goes through the model reader instead: one line per mesh and
+// per material, then the reader's lines about damaged chunks.
 #include <SDL.h>
 #include <GL/gl.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "diag/trace.h"
+#include "gfx/rv_model3ds.h"
 #include "gfx/rv_texture.h"
 #include "sha256.h"
 
@@ -93,6 +96,37 @@ int InspectImage(const char* path, const char* ppm_path) {
     return 0;
 }
 
+// Reads without textures, so a missing map file does not end the tool the
+// way it ends the show.
+int InspectModel(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "tarnwick-inspect: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+
+    RvModel3DS model;
+    const size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos) model.texture_dir = path.substr(0, slash + 1);
+    std::string trace;
+    SetTraceSink(KeepLine, &trace);
+    model.Read(bytes.data(), bytes.size());
+    SetTraceSink(nullptr, nullptr);
+
+    for (const MeshRecord& mesh : model.meshes)
+        std::printf("mesh %s vertices %d faces %d groups %d texcoords %d\n", mesh.name, mesh.vertex_count,
+                    mesh.index_count / 3, mesh.group_count, mesh.texcoord_count);
+    for (const MaterialRecord& material : model.materials)
+        std::printf("material %s map %s\n", material.name, material.map_name[0] ? material.map_name : "-");
+    std::fputs(trace.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,12 +144,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tarnwick-inspect FILE [--ppm OUT]\n");
         return 2;
     }
+    const std::string lowered = NameAsOpened(path);
+    if (lowered.find(".3ds") != std::string::npos) {
+        if (ppm_path) {
+            std::fprintf(stderr, "tarnwick-inspect: --ppm is for pictures\n");
+            return 2;
+        }
+        return InspectModel(path);
+    }
     // The loaders open the name lowercased and unquoted, and end the process
     // silently when that fails.
-    const std::string opened = NameAsOpened(path);
-    std::FILE* file = std::fopen(opened.c_str(), "rb");
+    std::FILE* file = std::fopen(lowered.c_str(), "rb");
     if (!file) {
-        std::fprintf(stderr, "tarnwick-inspect: cannot open %s\n", opened.c_str());
+        std::fprintf(stderr, "tarnwick-inspect: cannot open %s\n", lowered.c_str());
         return 1;
     }
     std::fclose(file);

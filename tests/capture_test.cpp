@@ -1,0 +1,179 @@
+// tarnwick-capture run as a program: repeatable pictures, a video whose frame
+// count and sound length follow the module's own timing, and clear refusals.
+#include <libopenmpt/libopenmpt.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output;  // standard output and error together
+};
+
+// No audio device may be opened: a capture that tried would fail to start
+// the music on this driver.
+Outcome Capture(const std::string& args) {
+    const std::string command = "SDL_AUDIODRIVER=no-such-driver " TARNWICK_CAPTURE " " + args + " 2>&1";
+    Outcome run{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    pclose(pipe);
+    return out;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& png) {
+    auto big = [&](size_t at) {
+        return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+               (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+    };
+    return png.size() < 24 ? std::make_pair(0, 0) : std::make_pair(big(16), big(20));
+}
+
+// Seconds from order 34, row 0 to `order`:`row`, by libopenmpt's own reckoning.
+double ModuleTime(int order, int row) {
+    const std::string xm = Read(TARNWICK_XM);
+    openmpt_module* module = openmpt_module_create_from_memory2(xm.data(), xm.size(), nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!module) return -1;
+    const double start = openmpt_module_set_position_order_row(module, 34, 0);
+    const double at = openmpt_module_set_position_order_row(module, order, row);
+    openmpt_module_destroy(module);
+    return at - start;
+}
+
+TEST(Capture, SamePositionGivesTheSamePictureAndSkippedFramesChangeNothing) {
+    TempDir dir;
+    // The opening, and the star capture, which copies part of each frame into a texture.
+    for (const char* at : {"36:20", "57:9"}) {
+        SCOPED_TRACE(at);
+        const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
+        ASSERT_EQ(Capture(std::string("--fps 15 --at ") + at + " -o " + a).code, 0);
+        ASSERT_EQ(Capture(std::string("--fps 15 --at ") + at + " -o " + b).code, 0);
+        const std::string first = Read(a);
+        EXPECT_EQ(PngSize(first), std::make_pair(800, 600));
+        EXPECT_GT(first.size(), 10000u) << "a picture, not a black frame";
+        EXPECT_EQ(first, Read(b));
+    }
+    // Frames before --at run with little drawn; drawn in full they must give the same picture.
+    const std::filesystem::path frames = dir / "frames";
+    const Outcome sequence = Capture("--fps 15 --from 57:4 --to 57:10 -o " + frames.string());
+    ASSERT_EQ(sequence.code, 0) << sequence.output;
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) written.push_back(entry.path());
+    std::sort(written.begin(), written.end());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(Read(written.back()), Read(dir / "a.png"));
+}
+
+TEST(Capture, OtherSizeKeepsTheShowsFramingBetweenBlackBars) {
+    TempDir dir;
+    const std::string wide = (dir / "wide.png").string();
+    ASSERT_EQ(Capture("--fps 15 --at 36:20 --size 1000x600 -o " + wide).code, 0);
+    const std::string png = Read(wide);
+    EXPECT_EQ(PngSize(png), std::make_pair(1000, 600));
+    // Decoded by ffmpeg: the 100 columns either side of the 800 x 600 box are black.
+    const std::string rgb = Shell("ffmpeg -v error -i " + wide + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(rgb.size(), 1000u * 600 * 3);
+    long outside = 0, inside = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            const size_t at = (static_cast<size_t>(y) * 1000 + x) * 3;
+            const int sum = static_cast<uint8_t>(rgb[at]) + static_cast<uint8_t>(rgb[at + 1]) +
+                            static_cast<uint8_t>(rgb[at + 2]);
+            (x < 100 || x >= 900 ? outside : inside) += sum;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 800L * 380 * 10);
+}
+
+TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {
+    TempDir dir;
+    const std::string video = (dir / "short.mkv").string();
+    constexpr int kFps = 32;
+    const Outcome run = Capture("--fps 32 --from 40:1 --to 40:17 --video " + video);
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    // Frame k shows time k / fps: the frames from the first at or after 40:1 to the last before 40:17.
+    const int expected = static_cast<int>(std::ceil(ModuleTime(40, 17) * kFps)) -
+                         static_cast<int>(std::ceil(ModuleTime(40, 1) * kFps));
+    ASSERT_GT(expected, 10);
+    const std::string frames = Shell("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                     "stream=nb_read_frames -of csv=p=0 " + video);
+    EXPECT_EQ(std::atoi(frames.c_str()), expected);
+
+    const std::string sound = Shell("ffmpeg -v error -i " + video + " -map 0:a -f s16le -ac 2 -ar 44100 -");
+    const double sound_frames = static_cast<double>(sound.size()) / 4;
+    EXPECT_NEAR(sound_frames, expected * 44100.0 / kFps, 1.0);
+    // Not silence: the module's own sound.
+    long loud = 0;
+    for (size_t i = 0; i + 1 < sound.size(); i += 2) loud += std::abs(static_cast<int16_t>(
+        static_cast<uint8_t>(sound[i]) | (static_cast<uint8_t>(sound[i + 1]) << 8)));
+    EXPECT_GT(loud, 0);
+}
+
+TEST(Capture, BadArgumentsAreRefusedWithAMessage) {
+    TempDir dir;
+    std::ofstream(dir / "plain-file") << "x";
+    const std::string inside_file = (dir / "plain-file" / "out.png").string();
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown option \"--bogus\""},
+        {"--at 33:127 -o x.png", "outside the show"},
+        {"--at 89:1 -o x.png", "outside the show"},
+        {"--at 89:0 -o x.png", "the show's end"},
+        {"--at 50 -o x.png", "ORDER:ROW"},
+        {"--at 50:-1 -o x.png", "ORDER:ROW"},
+        {"--from 60:0 --to 50:0 -o frames", "--from must come before --to"},
+        {"--at 50:0", "nothing to write"},
+        {"--at 50:0 -o", "needs a value"},
+        {"--fps 0 --at 50:0 -o x.png", "--fps"},
+        {"--size 64x48 --at 50:0 -o x.png", "--size"},
+        {"--at 50:0 -o " + inside_file, "cannot write"},
+        {"--from 40:0 --to 41:0 --video " + inside_file, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = Capture(c.args);
+        EXPECT_NE(run.code, 0);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+}  // namespace

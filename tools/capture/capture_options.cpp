@@ -1,0 +1,147 @@
+#include "tools/capture/capture_options.h"
+
+#include <tuple>
+
+bool operator<(const ShowPosition& a, const ShowPosition& b) {
+    return std::tie(a.order, a.row) < std::tie(b.order, b.row);
+}
+
+const char kCaptureUsage[] =
+    "usage: tarnwick-capture --at ORDER:ROW -o FILE.png [--fps N] [--size WxH]\n"
+    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] -o FOLDER [--fps N] [--size WxH]\n"
+    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] --video FILE [--fps N] [--size WxH]\n"
+    "Runs the show from 34:0 at a fixed frame step (60 per second by default) and writes\n"
+    "the frame at --at, the frames from --from up to --to (default 34:0 to 89:0, the end)\n"
+    "as FOLDER/frame_000000.png and on, or a video with the module's audio through ffmpeg.\n"
+    "--size keeps the show's 4:3 picture, centred, in a frame of another size.\n";
+
+namespace {
+
+constexpr int kMaxFps = 1000;
+constexpr int kMaxSide = 8192;
+// The star capture reads the lower-left 128 x 96 pixels of the frame.
+constexpr int kMinWidth = 128;
+constexpr int kMinHeight = 96;
+
+bool ParseNumber(const std::string& text, size_t* at, long limit, long* value) {
+    size_t start = *at;
+    long v = 0;
+    while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') {
+        v = v * 10 + (text[*at] - '0');
+        if (v > limit) return false;
+        ++*at;
+    }
+    *value = v;
+    return *at > start;
+}
+
+// "A<sep>B" with decimal A and B, each at most `limit`.
+bool ParsePair(const std::string& text, char separator, long limit, long* first, long* second) {
+    size_t at = 0;
+    if (!ParseNumber(text, &at, limit, first)) return false;
+    if (at >= text.size() || text[at] != separator) return false;
+    ++at;
+    if (!ParseNumber(text, &at, limit, second)) return false;
+    return at == text.size();
+}
+
+bool ParsePosition(const std::string& name, const std::string& text, ShowPosition* position,
+                   std::string* error) {
+    long order = 0, row = 0;
+    if (!ParsePair(text, ':', 1000, &order, &row) || row > 255) {
+        *error = name + " wants ORDER:ROW (like 50:64), not \"" + text + "\"";
+        return false;
+    }
+    *position = ShowPosition{static_cast<int>(order), static_cast<int>(row)};
+    if (*position < kShowStart || kShowEnd < *position) {
+        *error = name + " " + text + " is outside the show, which runs from 34:0 to 89:0";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
+                         std::string* error) {
+    CaptureOptions o;
+    bool has_at = false, has_range = false, has_output = false, has_video = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "-h" || name == "--help") {
+            *options = CaptureOptions{};
+            return true;
+        }
+        const bool takes_value = name == "--at" || name == "--from" || name == "--to" ||
+                                 name == "--fps" || name == "--size" || name == "-o" ||
+                                 name == "--video";
+        if (!takes_value) {
+            *error = "unknown option \"" + name + "\"";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *error = name + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (name == "--at") {
+            if (!ParsePosition(name, value, &o.at, error)) return false;
+            if (!(o.at < kShowEnd)) {
+                *error = "--at 89:0 is the show's end, where nothing is drawn";
+                return false;
+            }
+            has_at = true;
+        } else if (name == "--from" || name == "--to") {
+            if (!ParsePosition(name, value, name == "--from" ? &o.from : &o.to, error)) return false;
+            has_range = true;
+        } else if (name == "--fps") {
+            size_t at = 0;
+            long fps = 0;
+            if (!ParseNumber(value, &at, kMaxFps, &fps) || at != value.size() || fps < 1) {
+                *error = "--fps wants a whole number from 1 to 1000, not \"" + value + "\"";
+                return false;
+            }
+            o.fps = static_cast<int>(fps);
+        } else if (name == "--size") {
+            long w = 0, h = 0;
+            if (!ParsePair(value, 'x', kMaxSide, &w, &h) || w < kMinWidth || h < kMinHeight) {
+                *error = "--size wants WxH from 128x96 to 8192x8192, not \"" + value + "\"";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            if (value.empty()) {
+                *error = name + " needs a file name";
+                return false;
+            }
+            if (name == "--video") has_video = true;
+            else has_output = true;
+            if (has_video && has_output) {
+                *error = "give either -o or --video, not both";
+                return false;
+            }
+            o.output = value;
+        }
+    }
+    if (has_at && has_range) {
+        *error = "--at takes one frame; --from and --to take a sequence: not both";
+        return false;
+    }
+    if (has_at && has_video) {
+        *error = "--at writes one PNG with -o, not a video";
+        return false;
+    }
+    if (!has_output && !has_video) {
+        *error = "nothing to write: give -o FILE.png with --at, -o FOLDER or --video FILE";
+        return false;
+    }
+    if (!has_at && !(o.from < o.to)) {
+        *error = "--from must come before --to";
+        return false;
+    }
+    o.mode = has_at ? CaptureOptions::Mode::kStill
+                    : has_video ? CaptureOptions::Mode::kVideo : CaptureOptions::Mode::kSequence;
+    *options = o;
+    return true;
+}

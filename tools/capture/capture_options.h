@@ -1,0 +1,34 @@
+#pragma once
+// The capture program's command line.
+#include <string>
+#include <vector>
+
+struct ShowPosition {
+    int order = 0;
+    int row = 0;
+};
+bool operator<(const ShowPosition& a, const ShowPosition& b);
+
+// The show runs from 34:0; the frame at 89:0 ends it and shows nothing.
+constexpr ShowPosition kShowStart{34, 0};
+constexpr ShowPosition kShowEnd{89, 0};
+
+struct CaptureOptions {
+    enum class Mode { kHelp, kStill, kSequence, kVideo };
+    Mode mode = Mode::kHelp;
+    ShowPosition at{};
+    ShowPosition from = kShowStart;
+    ShowPosition to = kShowEnd;
+    int fps = 60;
+    int width = 800;
+    int height = 600;
+    // The PNG (still), the folder of PNGs (sequence) or the video file.
+    std::string output;
+};
+
+// Reads the arguments after the program name. False with `error` set to one
+// line for the user when they do not make a capture.
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
+                         std::string* error);
+
+extern const char kCaptureUsage[];

@@ -1,0 +1,42 @@
+#pragma once
+// The show run at a fixed frame step: frame k is drawn at scene time k / fps
+// with the module rendered in lock-step to the same instant, so picture and
+// sound match to the sample. Runs in the folder the data program filled.
+#include <cstdint>
+#include <vector>
+
+#include "app/demo_window.h"
+#include "music/lockstep_music.h"
+#include "tools/capture/capture_options.h"
+
+class ShowStepper {
+public:
+    explicit ShowStepper(int fps);
+    ~ShowStepper();
+    ShowStepper(const ShowStepper&) = delete;
+    ShowStepper& operator=(const ShowStepper&) = delete;
+
+    // Loads the module and runs InitDemo with no audio device; false when
+    // either cannot start.
+    bool Start();
+    int64_t Frame() const { return frame_; }
+    // Where the music is at the current frame.
+    ShowPosition Position();
+    // True at the show's end: the frame there would end the process.
+    bool AtEnd();
+    // Draws the current frame.
+    void Draw();
+    // Moves on one frame, appending the sound of the frame just left to `audio`.
+    void Next(std::vector<int16_t>* audio = nullptr);
+
+    static int64_t CounterNow(void* stepper);
+
+private:
+    int64_t SampleOf(int64_t frame) const;
+
+    int fps_;
+    int64_t frame_ = 0;
+    LockstepMusic music_;
+    KeyState keys_ = {};
+    DemoWindow window_ = {};
+};

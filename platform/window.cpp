@@ -125,7 +125,16 @@ bool InRange(unsigned message, unsigned filter_min, unsigned filter_max) {
     return message >= filter_min && message <= filter_max;
 }
 
-void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// The show may end from inside a frame with its window and GL context live.
+// Mesa's software rasteriser can hang joining its threads when the display is
+// closed under a current context, so the context goes first.
+void StopVideo() {
+    if (SDL_GLContext context = SDL_GL_GetCurrentContext()) {
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // The shell with hooks that leave a trace in the current folder, so end-to-end
 // tests can see what the window cycles did: "hooks.log" gets one line per
 // InitDemo and CleanupDemo (whether the cycle drew frames), and "frames" holds the frame count, rewritten
-// every tenth of a second while frames are drawn.
+// every tenth of a second while frames are drawn. A file "end_after" holding N
+// makes the N-th frame end the process from inside the frame, as the show does
+// at its last order.
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/demo_window.h"
 #include "demo/demo.h"
@@ -15,6 +18,7 @@ DemoWindow* recorded_window = nullptr;
 int* recorded_keys = nullptr;
 long frames = 0;
 long cycle_frames = 0;
+long end_after = 0;
 uint32_t last_written = 0;
 
 void Log(const char* format, long a, long b) {
@@ -32,6 +36,10 @@ bool InitDemo(DemoWindow* window, int* key_state) {
     recorded_window = window;
     recorded_keys = key_state;
     cycle_frames = 0;
+    if (std::FILE* file = std::fopen("end_after", "r")) {
+        if (std::fscanf(file, "%ld", &end_after) != 1) end_after = 0;
+        std::fclose(file);
+    }
     Log("init fullscreen=%ld\n", window->fullscreen, 0);
     return true;
 }
@@ -39,6 +47,10 @@ bool InitDemo(DemoWindow* window, int* key_state) {
 void DrawFrame() {
     ++frames;
     ++cycle_frames;
+    if (end_after > 0 && cycle_frames >= end_after) {
+        Log("end drawn=%ld\n", cycle_frames, 0);
+        std::exit(0);
+    }
     glClearColor(0, static_cast<float>(frames % 64) / 63.0f, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const uint32_t now = GetTickCount();

@@ -269,6 +269,18 @@ cleanup running=0 drawn=1"
     press "$window" Escape
     expect_exit 0 30
     ;;
+  ends-itself)
+    # The show's last order ends the process from inside a frame, with the
+    # window and its GL context still live.
+    start_display 1024x768x16
+    mkdir -p "$tmp/run"
+    echo 20 >"$tmp/run/end_after"
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+end drawn=20"
+    ;;
   no-data-program)
     start_display 1024x768x16
     start_program tarnwick_probe no-data

@@ -1,17 +1,19 @@
-# Texture and model tests. They run without a display: GL comes from SDL's
-# offscreen driver on Mesa, and message boxes fall back to standard error
-# instead of waiting for a click.
-set(gfx_test_environment "DISPLAY=;SDL_VIDEODRIVER=offscreen")
+# Texture and model tests, each with the environment of
+# support/gfx_test_environment.cpp (no display, offscreen GL).
+add_library(tarnwick_gfx_test_environment OBJECT support/gfx_test_environment.cpp)
 
 function(add_gfx_test name)
   add_executable(${name} ${name}.cpp)
-  target_link_libraries(${name} PRIVATE tarnwick_gfx tarnwick_test_support ${ARGN} GTest::gtest_main)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES ENVIRONMENT "${gfx_test_environment}"
-                       DISCOVERY_MODE PRE_TEST)
+  target_link_libraries(${name} PRIVATE tarnwick_gfx tarnwick_gfx_test_environment tarnwick_test_support ${ARGN}
+                        GTest::gtest_main)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 add_gfx_test(gfx_bmp_reader_test)
 add_gfx_test(gfx_texture_test)
+if(TARNWICK_SANITIZE)
+  target_sources(gfx_texture_test PRIVATE support/gl_leak_exemption.cpp)
+endif()
 
 # The 3DS writer is shared test support, so that generators of models can use it too.
 add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
@@ -29,3 +31,6 @@ target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_F
 add_dependencies(gfx_inspect_test tarnwick-inspect)
 
 add_gfx_test(gfx_model3ds_test tarnwick_model3ds_writer tarnwick_gfx_test_files)
+if(TARNWICK_SANITIZE)
+  target_sources(gfx_model3ds_test PRIVATE support/gl_leak_exemption.cpp)
+endif()

@@ -130,7 +130,7 @@ TEST_F(TextureTest, TgaHeadersOutsideTheAcceptedFormCreateNothing) {
         {"image ID present", with(0, 4)},
         {"colour map present", with(1, 1)},
         {"run-length encoded", with(2, 10)},
-        {"colour-map specification set", with(5, 1)},
+        {"colour-map fields set", with(5, 1)},
         {"x origin set", with(8, 1)},
         {"y origin set", with(11, 1)},
         {"zero width", with(12, 0)},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace model3ds {
@@ -13,6 +14,9 @@ namespace model3ds {
 using Bytes = std::vector<uint8_t>;
 
 struct Chunk {
+    Chunk(uint16_t chunk_id = 0, Bytes leading = {}, std::vector<Chunk> chunk_children = {})
+        : id(chunk_id), data(std::move(leading)), children(std::move(chunk_children)) {}
+
     uint16_t id = 0;
     Bytes data;  // the chunk's own leading data, before its children
     std::vector<Chunk> children;

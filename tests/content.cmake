@@ -7,3 +7,14 @@ target_compile_definitions(content_test PRIVATE
   TARNWICK_MONO_FONT="${TARNWICK_MONO_FONT}")
 add_dependencies(content_test tarnwick_content_files)
 gtest_discover_tests(content_test)
+
+# The generated files through the show's own readers.
+add_executable(content_gfx_test content_gfx_test.cpp)
+target_link_libraries(content_gfx_test PRIVATE tarnwick_gfx tarnwick_gfx_test_environment tarnwick_test_support
+                      GTest::gtest_main)
+if(TARNWICK_SANITIZE)
+  target_sources(content_gfx_test PRIVATE support/gl_leak_exemption.cpp)
+endif()
+target_compile_definitions(content_gfx_test PRIVATE TARNWICK_CONTENT_DIR="${TARNWICK_CONTENT_DIR}")
+add_dependencies(content_gfx_test tarnwick_content_files)
+gtest_discover_tests(content_gfx_test)

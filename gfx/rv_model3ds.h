@@ -1,6 +1,7 @@
 #pragma once
 // One model read from a 3DS file: meshes with smooth vertex normals and
 // per-material triangle lists, and materials each with a texture.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,7 +19,10 @@ struct MaterialRecord {
     char name[80] = {};
     RvTexture texture;
     bool texture_ready = false;
-    uint8_t color[4] = {0, 0, 0, 0};
+    // White until a colour chunk is read, so a material with neither a map nor
+    // a colour shows its texture's own colours.
+    uint8_t color[4] = {255, 255, 255, 0};
+    char map_name[80] = {};  // the texture map's file name as stored; empty without one
 };
 
 struct MeshRecord {
@@ -43,6 +47,10 @@ public:
     virtual ~RvModel3DS() = default;
 
     void Load(const char* path);
+    // Everything Load reads, from a file already in memory, except the GL
+    // parts: no extension check, no textures. A damaged chunk is traced and
+    // skipped; what was read before it stays.
+    void Read(const uint8_t* data, size_t size);
     void Draw();
 
     std::string texture_dir;

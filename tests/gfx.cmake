@@ -1,0 +1,31 @@
+# Texture and model tests. They run without a display: GL comes from SDL's
+# offscreen driver on Mesa, and message boxes fall back to standard error
+# instead of waiting for a click.
+set(gfx_test_environment "DISPLAY=;SDL_VIDEODRIVER=offscreen")
+
+function(add_gfx_test name)
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE tarnwick_gfx tarnwick_test_support ${ARGN} GTest::gtest_main)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." PROPERTIES ENVIRONMENT "${gfx_test_environment}"
+                       DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+add_gfx_test(gfx_bmp_reader_test)
+add_gfx_test(gfx_texture_test)
+
+# The 3DS writer is shared test support, so that generators of models can use it too.
+add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
+target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
+target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
+target_link_libraries(gfx_texture_test PRIVATE tarnwick_gfx_test_files)
+
+add_gfx_test(gfx_inspect_test tarnwick_gfx_test_files tarnwick_model3ds_writer)
+target_sources(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect/sha256.cpp)
+target_include_directories(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect)
+target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_FILE:tarnwick-inspect>")
+add_dependencies(gfx_inspect_test tarnwick-inspect)
+
+add_gfx_test(gfx_model3ds_test tarnwick_model3ds_writer tarnwick_gfx_test_files)

@@ -1,0 +1,343 @@
+#include "gfx/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+struct Format {
+    const char* name;
+    uint32_t header_size;  // 12, 40, 108 or 124
+    bool file_header;
+    int bpp;
+    uint32_t compression;  // 0 plain, 3 bit fields
+};
+
+// Colours every format stores exactly: 16-bit pixels keep only full or empty
+// channels, palettes and 24/32-bit pixels keep anything.
+std::vector<Rgb> PaletteFor(const Format& f) {
+    std::vector<Rgb> colours;
+    if (f.bpp == 16) {
+        for (int i = 0; i < 8; ++i)
+            colours.push_back({uint8_t(i & 1 ? 255 : 0), uint8_t(i & 2 ? 255 : 0), uint8_t(i & 4 ? 255 : 0)});
+        return colours;
+    }
+    const int count = f.bpp <= 8 ? 1 << f.bpp : 64;
+    for (int i = 0; i < count; ++i) colours.push_back({uint8_t(i * 37 + 5), uint8_t(255 - i), uint8_t(i * 91 + 17)});
+    return colours;
+}
+
+int IndexAt(int x, int y, int palette_size) { return (x * 7 + y * 3 + x * y) % palette_size; }
+
+// The picture rows bottom first, as the reader must return them.
+std::vector<uint8_t> Expected(const Format& f, int width, int height) {
+    const std::vector<Rgb> palette = PaletteFor(f);
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = palette[IndexAt(x, y, static_cast<int>(palette.size()))];
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    return rgb;
+}
+
+std::vector<uint8_t> WriteBmp(const Format& f, int width, int height, bool top_down) {
+    const std::vector<Rgb> palette = PaletteFor(f);
+    const int n = static_cast<int>(palette.size());
+    std::vector<uint8_t> info;
+    Put32(info, f.header_size);
+    const bool fields = f.compression == 3;
+    // Red in the top byte, unlike the default layout, so that the masks matter.
+    const uint32_t masks32[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
+    const uint32_t masks16[3] = {0xF800, 0x07E0, 0x001F};
+    const uint32_t* masks = f.bpp == 32 ? masks32 : masks16;
+    if (f.header_size == 12) {
+        Put16(info, width);
+        Put16(info, height);
+        Put16(info, 1);
+        Put16(info, f.bpp);
+    } else {
+        Put32(info, width);
+        Put32(info, top_down ? -height : height);
+        Put16(info, 1);
+        Put16(info, f.bpp);
+        Put32(info, f.compression);
+        for (int i = 0; i < 5; ++i) Put32(info, i == 1 || i == 2 ? 2835 : 0);
+        if (f.header_size > 40) {
+            for (int i = 0; i < 3; ++i) Put32(info, fields ? masks[i] : 0);
+            Put32(info, 0);
+            info.resize(f.header_size, 0);
+        } else if (fields) {
+            for (int i = 0; i < 3; ++i) Put32(info, masks[i]);
+        }
+    }
+    if (f.bpp <= 8)
+        for (const Rgb& c : palette) {
+            info.insert(info.end(), {c.b, c.g, c.r});
+            if (f.header_size != 12) info.push_back(0);
+        }
+
+    std::vector<uint8_t> pixels;
+    for (int row = 0; row < height; ++row) {
+        const int y = top_down ? height - 1 - row : row;
+        std::vector<uint8_t> line;
+        uint32_t bits = 0;
+        int bit_count = 0;
+        for (int x = 0; x < width; ++x) {
+            const int index = IndexAt(x, y, n);
+            const Rgb c = palette[index];
+            if (f.bpp <= 8) {
+                bits = bits << f.bpp | index;
+                bit_count += f.bpp;
+                if (bit_count == 8) line.push_back(bits), bits = 0, bit_count = 0;
+            } else if (f.bpp == 16) {
+                const uint32_t v = fields ? (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3
+                                          : (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3;
+                Put16(line, v);
+            } else if (f.bpp == 24) {
+                line.insert(line.end(), {c.b, c.g, c.r});
+            } else {
+                Put32(line, fields ? uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 : uint32_t(c.r) << 16 | c.g << 8 | c.b);
+            }
+        }
+        if (bit_count) line.push_back(bits << (8 - bit_count));
+        line.resize((line.size() + 3) / 4 * 4, 0xEE);
+        pixels.insert(pixels.end(), line.begin(), line.end());
+    }
+
+    std::vector<uint8_t> file;
+    if (f.file_header) {
+        file = {'B', 'M'};
+        Put32(file, 14 + info.size() + pixels.size());
+        Put32(file, 0);
+        Put32(file, 14 + info.size());
+    }
+    file.insert(file.end(), info.begin(), info.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+const Format kFormats[] = {
+    {"core 1-bit", 12, true, 1, 0},        {"core 4-bit", 12, true, 4, 0},
+    {"core 8-bit", 12, true, 8, 0},        {"core 24-bit", 12, true, 24, 0},
+    {"info 1-bit", 40, true, 1, 0},        {"info 4-bit", 40, true, 4, 0},
+    {"info 8-bit", 40, true, 8, 0},        {"info 16-bit 555", 40, true, 16, 0},
+    {"info 16-bit 565 fields", 40, true, 16, 3}, {"info 24-bit", 40, true, 24, 0},
+    {"info 32-bit", 40, true, 32, 0},      {"info 32-bit fields", 40, true, 32, 3},
+    {"v4 8-bit", 108, true, 8, 0},         {"v4 32-bit fields", 108, true, 32, 3},
+    {"v5 24-bit", 124, true, 24, 0},       {"v5 16-bit fields", 124, true, 16, 3},
+    {"bare info 8-bit", 40, false, 8, 0},  {"bare info 24-bit", 40, false, 24, 0},
+    {"bare info 32-bit fields", 40, false, 32, 3}, {"bare core 4-bit", 12, false, 4, 0},
+};
+
+std::vector<uint8_t> Pixels(const BmpImage* image) {
+    return {image->pixels, image->pixels + size_t(image->width) * image->height * 3};
+}
+
+TEST(BmpReader, EveryDepthAndHeaderFormOnOddWidthsGivesBottomFirstRgb) {
+    for (const Format& f : kFormats)
+        for (int width : {1, 3, 5, 17})
+            for (int height : {1, 2, 3})
+                for (bool top_down : {false, true}) {
+                    if (top_down && f.header_size == 12) continue;
+                    SCOPED_TRACE(std::string(f.name) + " " + std::to_string(width) + "x" + std::to_string(height) +
+                                 (top_down ? " top-down" : ""));
+                    const std::vector<uint8_t> file = WriteBmp(f, width, height, top_down);
+                    const char* message = "unset";
+                    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
+                    ASSERT_NE(image, nullptr) << message;
+                    EXPECT_EQ(message, nullptr);
+                    EXPECT_EQ(image->width, width);
+                    EXPECT_EQ(image->height, height);
+                    EXPECT_EQ(Pixels(image), Expected(f, width, height));
+                    FreeBmpImage(image);
+                }
+}
+
+TEST(BmpReader, LastRowWithoutItsPaddingIsRead) {
+    const Format f = {"info 24-bit", 40, true, 24, 0};
+    std::vector<uint8_t> file = WriteBmp(f, 3, 2, false);
+    file.resize(file.size() - 3);
+    const char* message = nullptr;
+    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
+    ASSERT_NE(image, nullptr) << message;
+    EXPECT_EQ(Pixels(image), Expected(f, 3, 2));
+    FreeBmpImage(image);
+}
+
+// A bare 40-byte header, a two-colour palette (0 black, 1 white ... ) and RLE data.
+std::vector<uint8_t> RleFile(int bpp, int width, int height, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> file;
+    Put32(file, 40);
+    Put32(file, width);
+    Put32(file, height);
+    Put16(file, 1);
+    Put16(file, bpp);
+    Put32(file, bpp == 8 ? 1 : 2);
+    Put32(file, data.size());
+    Put32(file, 0), Put32(file, 0);
+    Put32(file, 4), Put32(file, 0);
+    const uint8_t palette[4][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
+    for (const auto& e : palette) file.insert(file.end(), e, e + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+struct RleCase {
+    const char* name;
+    int bpp, width, height;
+    std::vector<uint8_t> data;
+    const char* expected;  // palette indices, bottom row first
+};
+
+TEST(BmpReader, RunLengthEncodedPicturesDecode) {
+    const RleCase cases[] = {
+        {"RLE8 runs and end of line", 8, 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, "11223333"},
+        {"RLE8 absolute run is word aligned", 8, 4, 1, {0, 3, 1, 2, 3, 0, 1, 0, 0, 1}, "1230"},
+        {"RLE8 delta skips with colour 0", 8, 4, 2, {1, 2, 0, 2, 2, 1, 1, 3, 0, 1}, "20000003"},
+        {"RLE8 run past the row is clipped", 8, 2, 1, {5, 1, 0, 1}, "11"},
+        {"RLE4 alternating run", 4, 5, 1, {5, 0x12, 0, 1}, "12121"},
+        {"RLE4 absolute run", 4, 3, 1, {0, 3, 0x31, 0x20, 0, 1}, "312"},
+    };
+    const Rgb colours[4] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+    for (const RleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = RleFile(c.bpp, c.width, c.height, c.data);
+        const char* message = nullptr;
+        BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
+        ASSERT_NE(image, nullptr) << message;
+        std::vector<uint8_t> expected;
+        for (const char* p = c.expected; *p; ++p) {
+            const Rgb e = colours[*p - '0'];
+            expected.insert(expected.end(), {e.r, e.g, e.b});
+        }
+        EXPECT_EQ(Pixels(image), expected);
+        FreeBmpImage(image);
+    }
+}
+
+struct DamagedCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* message;
+};
+
+std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[offset + i] = uint8_t(value >> (8 * i));
+    return file;
+}
+
+TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
+    const std::vector<uint8_t> good = WriteBmp({"info 8-bit", 40, true, 8, 0}, 5, 3, false);
+    const std::vector<uint8_t> good24 = WriteBmp({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
+    const std::vector<uint8_t> truncated_pixels(good24.begin(), good24.end() - 8);
+    const std::vector<uint8_t> truncated_palette(good.begin(), good.begin() + 14 + 40 + 100);
+    const char* unknown = "Unknown DIB file format.";
+    const char* memory = "Out of memory.";
+    const char* conversion = "Image file conversion error.";
+    const DamagedCase cases[] = {
+        {"empty", {}, unknown},
+        {"file header only", {good.begin(), good.begin() + 14}, unknown},
+        {"header size unknown", Patched(good, 14, 64), unknown},
+        {"header size past the end", Patched(good24, 14, 124), unknown},
+        {"header size huge", Patched(good, 14, 0xFFFFFFF0u), unknown},
+        {"zero width", Patched(good, 18, 0), unknown},
+        {"negative width", Patched(good, 18, 0xFFFFFFFBu), unknown},
+        {"zero height", Patched(good, 22, 0), unknown},
+        {"most negative height", Patched(good, 22, 0x80000000u), unknown},
+        {"depth 7", Patched(good, 26, 0x00070001u), unknown},
+        {"compression 4 (JPEG)", Patched(good, 30, 4), unknown},
+        {"RLE8 on a 24-bit file", Patched(good24, 30, 1), unknown},
+        {"huge dimensions", Patched(Patched(good24, 18, 40000), 22, 40000), memory},
+        {"huge width on one row", Patched(Patched(good24, 18, 0x7FFFFFFF), 22, 1), memory},
+        {"pixels cut short", truncated_pixels, conversion},
+        {"palette cut short", truncated_palette, conversion},
+        {"pixel offset past the end", Patched(good, 10, 0xFFFFFF00u), conversion},
+        {"colours used huge on 24 bits, no file header",
+         Patched({good24.begin() + 14, good24.end()}, 32, 0x40000000u), conversion},
+        {"RLE8 without end of bitmap", RleFile(8, 4, 2, {2, 1, 0, 0}), conversion},
+        {"RLE8 absolute run past the data", RleFile(8, 4, 2, {0, 200, 1, 2}), conversion},
+        {"RLE8 delta past the data", RleFile(8, 4, 2, {0, 2, 1}), conversion},
+        {"RLE4 absolute run past the data", RleFile(4, 4, 2, {0, 9, 0x12}), conversion},
+        {"RLE8 top-down", Patched(RleFile(8, 4, 2, {0, 1}), 8, 0xFFFFFFFEu), unknown},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* message = nullptr;
+        EXPECT_EQ(DecodeBmpImage(c.file.data(), c.file.size(), &message), nullptr);
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message, c.message);
+    }
+}
+
+TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {
+    const Format forms[] = {{"v5 16-bit fields", 124, true, 16, 3}, {"core 4-bit", 12, true, 4, 0}};
+    for (const Format& f : forms) {
+        const std::vector<uint8_t> file = WriteBmp(f, 17, 3, false);
+        for (size_t length = 0; length < file.size(); ++length) {
+            SCOPED_TRACE(std::string(f.name) + " cut to " + std::to_string(length));
+            const std::vector<uint8_t> cut(file.begin(), file.begin() + length);
+            const char* message = nullptr;
+            BmpImage* image = DecodeBmpImage(cut.data(), cut.size(), &message);
+            if (image) {
+                EXPECT_EQ(Pixels(image), Expected(f, 17, 3));
+                FreeBmpImage(image);
+            } else {
+                EXPECT_NE(message, nullptr);
+            }
+        }
+    }
+    const std::vector<uint8_t> rle = RleFile(8, 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1});
+    for (size_t length = 0; length < rle.size(); ++length) {
+        const std::vector<uint8_t> cut(rle.begin(), rle.begin() + length);
+        const char* message = nullptr;
+        EXPECT_EQ(DecodeBmpImage(cut.data(), cut.size(), &message), nullptr) << length;
+    }
+}
+
+// The boxes go to standard error here: the test runs with no display.
+TEST(BmpReader, ReadingFromDiskShowsTheBoxOnFailure) {
+    TempDir dir;
+    const Format f = {"info 24-bit", 40, true, 24, 0};
+    const std::vector<uint8_t> file = WriteBmp(f, 3, 2, false);
+    const std::string good = (dir / "good.bmp").string();
+    const std::string bad = (dir / "bad.bmp").string();
+    std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::ofstream(bad, std::ios::binary) << "BMnot a bitmap";
+
+    BmpImage* image = ReadBmpImage(good.c_str());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Pixels(image), Expected(f, 3, 2));
+    FreeBmpImage(image);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadBmpImage(bad.c_str()), nullptr);
+    EXPECT_EQ(ReadBmpImage((dir / "missing.bmp").string().c_str()), nullptr);
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_NE(boxes.find("Error: Unknown DIB file format."), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("Error: Failed to open DIB file " + (dir / "missing.bmp").string() + ".\n"),
+              std::string::npos)
+        << boxes;
+}
+
+}  // namespace

@@ -21,3 +21,5 @@ void DrawEndCredits();
 void CaptureStar(float depth);
 void DrawGridStrips();
 void DrawCaptureStack(int copies);
+// The red star at `depth`, turning with the clock about a wandering axis.
+void DrawTurningStar(float depth);

@@ -1,23 +1,143 @@
 #include "demo/demo.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo/assets.h"
+#include "demo/bezier.h"
+#include "demo/data_files.h"
+#include "demo/show_state.h"
+#include "music/music.h"
+#include "platform/timer.h"
 
 namespace {
+
+constexpr int kStartOrder = 34;
+
 DemoWindow* recorded_window = nullptr;
 int* recorded_keys = nullptr;
+// Set once the music plays: from then on a new cycle is a fullscreen toggle
+// that carries the show on.
+bool show_playing = false;
+
+void SetFixedState() {
+    glClearColor(0, 0, 0, 0.5f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_TEXTURE_2D);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void MakeQuadric() {
+    if (SceneQuadric != nullptr) gluDeleteQuadric(SceneQuadric);
+    SceneQuadric = gluNewQuadric();
+    gluQuadricNormals(SceneQuadric, GLU_SMOOTH);
+    gluQuadricTexture(SceneQuadric, GL_TRUE);
+}
+
+// The new context has none of the old one's textures: the model keeps its
+// meshes and gets its material textures again.
+void RemakeModelTextures() {
+    for (MaterialRecord& material : StarModel.materials) {
+        if (material.map_name[0] != '\0') {
+            material.texture.Load((StarModel.texture_dir + material.map_name).c_str());
+        } else {
+            material.texture.LoadColorTex(material.color[0], material.color[1], material.color[2]);
+        }
+    }
+}
+
+void UploadBitmap(GLuint* name, const BmpImage& image) {
+    glGenTextures(1, name);
+    glBindTexture(GL_TEXTURE_2D, *name);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 image.pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void FreeBitmap(BmpImage* image) {
+    std::free(image->pixels);
+    std::free(image);
+}
+
 }  // namespace
 
 DemoWindow* RecordedDemoWindow() { return recorded_window; }
 int* RecordedKeyState() { return recorded_keys; }
 
+BmpImage* LoadBitmapFile(const char* path) {
+    if (path == nullptr) return nullptr;
+    std::FILE* probe = std::fopen(path, "r");
+    if (probe == nullptr) return nullptr;
+    std::fclose(probe);
+    return ReadBmpImage(path);
+}
+
+bool LoadSceneTextures() {
+    bool loaded = false;
+    // The reader's rows carry no padding, so every width must upload as is.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int slot = 0; slot < kSceneTextureCount; ++slot) {
+        BmpImage* image = LoadBitmapFile(kScenePaths[slot]);
+        if (image == nullptr) continue;
+        loaded = true;
+        UploadBitmap(&SceneTextures[slot], *image);
+        FreeBitmap(image);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return loaded;
+}
+
+int LoadPictureTextures() {
+    for (int i = 0; i < kPictureFileCount; ++i) PictureTextures[i].Load(kPicturePaths[i]);
+    FontTexture.Load(kFontPath);
+    return 0;
+}
+
 bool InitDemo(DemoWindow* window, int* key_state) {
-    glClearColor(0, 0, 0, 0.5f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetFixedState();
     recorded_window = window;
     recorded_keys = key_state;
+    if (!LoadSceneTextures()) return false;
+    MakeQuadric();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (show_playing) {
+        RemakeModelTextures();
+        // Its name belonged to the old context; the next capture makes a new one.
+        CaptureTexture.texture_id = 0;
+    } else {
+        StarModel.Load(kModelPath);
+    }
+    LoadPictureTextures();
+    if (!show_playing) {
+        QueryPerformanceFrequency(&DemoClock.frequency);
+        QueryPerformanceCounter(&DemoClock.start_count);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetupBezierGrid();
+    if (!show_playing) {
+        if (!InitMusic()) return false;
+        StartMusic(kStartOrder);
+        show_playing = true;
+    }
     return true;
 }
 
-void DrawFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void CleanupDemo() {
+    if (running != 0 && show_playing) return;
+    FinishShow();
+}
 
-void CleanupDemo() {}
+void FinishShow() {
+    ReleaseMusic();
+    DeleteUnpackedFiles();
+    show_playing = false;
+}

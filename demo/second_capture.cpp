@@ -1,0 +1,25 @@
+#include <cmath>
+
+#include <GL/gl.h>
+
+#include "demo/acts.h"
+#include "demo/assets.h"
+#include "demo/bezier.h"
+#include "demo/show_state.h"
+
+namespace {
+
+constexpr int kWaveTexture = 12;  // "textures/tex4.bmp"
+
+}  // namespace
+
+void DrawSecondCapture() {
+    CaptureStar(-1.0f);
+    DrawGridStrips();
+    // The stack's depth offset is greeting 3's spread, drawn earlier this frame.
+    DrawCaptureStack(3);
+    const double bob = std::sin(static_cast<double>(DemoClock.seconds));
+    DrawTurningStar(static_cast<float>(-1.5 - bob));
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kWaveTexture]);
+    DrawBezierWave();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The timeline's own drawing and its observation point.
+
+// FadeInQuad of the white texture at step 0.1.
+void FlashIn();
+// FadeOutQuad of the white texture at step 0.1, then fade_in_alpha = 0.
+void FlashOut();
+// The two black bars above and below the picture's middle band.
+void DrawLetterbox();
+
+// Called with the step's number (1 to 20) each time a step of DrawFrame runs,
+// before it draws; null detaches.
+using StepHook = void (*)(int step, void* user);
+void SetStepHook(StepHook hook, void* user);

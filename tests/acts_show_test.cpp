@@ -1,0 +1,146 @@
+// The whole show through its seams, from order 34 to the last row before the
+// end, at a fixed frame step. Also run under AddressSanitizer.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include "demo/demo.h"
+#include "music/music.h"
+#include "platform/timer.h"
+#include "support/gl_test_context.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* CountedAllocation(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+// 128-row patterns at 46.875 ms a row; the counter ticks in microseconds.
+constexpr int kRowStep = 2;
+constexpr int64_t kFrameTicks = 46875 * kRowStep;
+
+struct ShowPosition : MusicPositionSource {
+    int order = 34;
+    int row = 0;
+    int Order() override { return order; }
+    int Row() override { return row; }
+};
+
+int64_t counter_now = 0;
+int64_t ReadCounter(void*) { return counter_now; }
+
+std::filesystem::path DataProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
+}
+
+bool Unpack(const std::filesystem::path& dir) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) == 0) execl(DataProgram().c_str(), "Tarnwick.dat", "-o", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Red, green and blue summed over the band between the letterbox bars.
+long BandBrightness(const GlTestContext& gl) {
+    const std::vector<uint8_t> frame = gl.ReadPixels();
+    long sum = 0;
+    for (int y = 110; y < 490; ++y)
+        for (int x = 0; x < 800 * 3; ++x) sum += frame[static_cast<size_t>(y) * 800 * 3 + x];
+    return sum;
+}
+
+TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
+    if (!std::filesystem::exists(DataProgram())) GTEST_SKIP() << "no data program beside the tests";
+    TempDir dir;
+    ASSERT_TRUE(Unpack(dir.path()));
+    ScopedCwd cwd(dir.path());
+
+    GlTestContext gl;
+    ASSERT_TRUE(gl.ok());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    ShowPosition position;
+    SetMusicPositionSource(&position);
+    SetPerformanceCounterSource(ReadCounter, nullptr, 1000000);
+    KeyState keys = {};
+    DemoWindow window = {};
+    window.key_state = keys;
+    window.width = 800;
+    window.height = 600;
+    window.bits_per_pixel = 16;
+    window.visible = 1;
+    ASSERT_TRUE(InitDemo(&window, keys));
+
+    // Scenes that must light the band, and the black after the opening's flash.
+    struct Look {
+        int order, row;
+        bool lit;
+    };
+    const Look looks[] = {{40, 60, true}, {47, 100, false}, {50, 60, true}, {55, 124, true},
+                          {60, 60, true}, {65, 60, true},   {70, 60, true}, {76, 60, true},
+                          {82, 60, true}, {86, 60, true}};
+
+    // A first pass lets the GL driver build what it keeps; the second must allocate nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        counting = pass == 1;
+        for (int order = 34; order <= 88; ++order) {
+            const int rows = order == 56 ? 32 : 132;
+            for (int row = 0; row < rows; row += kRowStep) {
+                position.order = order;
+                position.row = row;
+                counter_now += kFrameTicks;
+                DrawFrame();
+                if (pass == 1) continue;
+                for (const Look& look : looks) {
+                    if (look.order != order || look.row != row) continue;
+                    counting = false;
+                    const long brightness = BandBrightness(gl);
+                    std::cout << "order " << order << " row " << row << ": band brightness " << brightness << "\n";
+                    EXPECT_EQ(brightness > 800 * 380, look.lit) << order << ":" << row;
+                }
+            }
+        }
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+
+    SetMusicPositionSource(nullptr);
+    SetPerformanceCounterSource(nullptr, nullptr, 0);
+    CleanupDemo();
+}
+
+}  // namespace

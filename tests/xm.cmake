@@ -2,6 +2,14 @@
 if(TARGET tarnwick_xm_composer)
   pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
 
+  add_executable(xm_file_test xm_file_test.cpp)
+  target_link_libraries(xm_file_test PRIVATE tarnwick_xm_composer PkgConfig::OPENMPT GTest::gtest_main)
+  gtest_discover_tests(xm_file_test)
+
+  add_executable(xm_instruments_test xm_instruments_test.cpp)
+  target_link_libraries(xm_instruments_test PRIVATE tarnwick_xm_composer GTest::gtest_main)
+  gtest_discover_tests(xm_instruments_test)
+
   add_executable(xm_module_test xm_module_test.cpp)
   target_link_libraries(xm_module_test PRIVATE tarnwick_test_support PkgConfig::OPENMPT PkgConfig::XMP GTest::gtest_main)
   target_compile_definitions(xm_module_test PRIVATE TARNWICK_XM_PATH="${TARNWICK_XM}"

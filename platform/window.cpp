@@ -134,6 +134,13 @@ bool EnsureVideo() {
     // Closing the window is a message to its procedure, not the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // With no display SDL falls back to drivers that show nothing; the show
+    // would then play unseen and unstoppable, so those count only when named.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     static bool stop_registered = false;
     if (!stop_registered) {
         std::atexit(StopVideo);

@@ -125,7 +125,16 @@ bool InRange(unsigned message, unsigned filter_min, unsigned filter_max) {
     return message >= filter_min && message <= filter_max;
 }
 
-void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// A process may end with its window open (the show's own end, a start that
+// failed); the GL context still current then must go before the display
+// closes, or the driver's rasteriser threads can deadlock the exit.
+void StopVideo() {
+    if (SDL_GLContext context = SDL_GL_GetCurrentContext()) {
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 

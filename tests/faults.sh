@@ -145,7 +145,10 @@ press() {  # WINDOW KEY
 expect_exit() {  # CODE SECONDS
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ] && alive; do sleep 0.1; done
-  alive && fail "still running after $2 s"
+  if alive; then
+    command -v gdb >/dev/null && gdb -p "$app_pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E "^#|^Thread" | head -90 >&2
+    fail "still running after $2 s"
+  fi
   wait "$app_pid"
   local code=$?
   app_pid=""

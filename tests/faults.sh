@@ -8,9 +8,10 @@ row=$1
 bin=$2
 xclose=$3
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
-# A leak report would change the exit code of a sanitized build; the rows
-# check exit codes, so any report fails the row.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# In a sanitized build any report changes the exit code, which every row
+# checks. Leaks are left to the soak: at these exits the GL driver unloads
+# modules whose blocks can then no longer be told from the show's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 tmp=$(mktemp -d)
 chmod 755 "$tmp"

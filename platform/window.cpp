@@ -125,9 +125,9 @@ bool InRange(unsigned message, unsigned filter_min, unsigned filter_max) {
     return message >= filter_min && message <= filter_max;
 }
 
-// The show may end from inside a frame with its window and GL context live.
-// Mesa's software rasteriser can hang joining its threads when the display is
-// closed under a current context, so the context goes first.
+// A process may end with its window open (the show's own end, a start that
+// failed); the GL context still current then must go before the display
+// closes, or the driver's rasteriser threads can deadlock the exit.
 void StopVideo() {
     if (SDL_GLContext context = SDL_GL_GetCurrentContext()) {
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
@@ -143,6 +143,13 @@ bool EnsureVideo() {
     // Closing the window is a message to its procedure, not the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // With no display SDL falls back to drivers that show nothing; the show
+    // would then play unseen and unstoppable, so those count only when named.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     static bool stop_registered = false;
     if (!stop_registered) {
         std::atexit(StopVideo);

@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Runs every test of the build in build/ on a virtual display with Mesa's
-# software GL; audio tests pick SDL's dummy or disk driver themselves.
+# software GL; audio tests pick SDL's dummy or disk driver themselves. Then
+# builds a second tree, build-asan/, with AddressSanitizer, leak checking and
+# UndefinedBehaviorSanitizer, and runs the whole suite there too
+# (TARNWICK_ASAN=0 leaves that out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cd "$build"
+asan_build=${ASAN_BUILD_DIR:-$root/build-asan}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+
+run_suite() {  # BUILD-DIR
+  (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" --timeout 600)
+}
+
+run_suite "$build"
+[ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
+
+"$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON
+# Any report fails its test. The GL driver's compiler frees with free() what
+# it allocated with new, so that one check is off; the suppressions name leaks
+# inside the system's GL, X and message-bus libraries.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+run_suite "$asan_build"

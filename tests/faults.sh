@@ -1,0 +1,406 @@
+#!/usr/bin/env bash
+# The fault matrix: one row per run of the built show and data program on a
+# display of its own, checking the exit code, what was said (standard output,
+# standard error, a box) and the files left in the folder it ran in.
+# Usage: faults.sh ROW BIN-DIR XCLOSE
+set -uo pipefail
+row=$1
+bin=$2
+xclose=$3
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# In a sanitized build any report changes the exit code, which every row
+# checks. Leaks are left to the soak: at these exits the GL driver unloads
+# modules whose blocks can then no longer be told from the show's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+tmp=$(mktemp -d)
+chmod 755 "$tmp"
+run=$tmp/run
+exe=$tmp/exe
+mkdir -p "$run" "$exe"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  chmod -R u+w "$tmp" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$row]: $*" >&2
+  [ -f "$tmp/out" ] && sed 's/^/  stdout: /' "$tmp/out" >&2
+  [ -f "$tmp/err" ] && sed 's/^/  stderr: /' "$tmp/err" >&2
+  [ -f "$tmp/unpack.err" ] && sed 's/^/  data program: /' "$tmp/unpack.err" >&2
+  exit 1
+}
+note() { echo "[$row] $*"; }
+
+# The viewer's own files, which every run must leave as they are.
+echo "my notes" >"$run/notes.txt"
+mkdir -p "$run/holiday"
+echo "photo" >"$run/holiday/beach.jpg"
+listing() { (cd "$run" && find . -mindepth 1 -printf '%p %s\n' | LC_ALL=C sort); }
+found=$(listing)
+
+start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
+  exec 5>"$tmp/display"
+  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -ardelay 60000 >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+}
+
+# The real data program beside the show, or a stand-in that runs it and then
+# does INJECT (a shell command run in the folder) to the files it left.
+data_program() {  # real | missing | INJECT
+  case "$1" in
+    missing) ;;
+    real) cp "$bin/Tarnwick.dat" "$exe/Tarnwick.dat" ;;
+    *)
+      cp "$bin/Tarnwick.dat" "$exe/Tarnwick.real"
+      cat >"$exe/Tarnwick.dat" <<SCRIPT
+#!/bin/bash
+"$exe/Tarnwick.real" "\$@" 2>"$tmp/unpack.err" || exit
+$(declare -f damage)
+$1
+SCRIPT
+      chmod +x "$exe/Tarnwick.dat"
+      ;;
+  esac
+}
+
+# Damage to a file the data program left: KIND FILE.
+damage() {
+  local size
+  size=$(stat -c %s "$2")
+  case "$1" in
+    truncated) truncate -s $((size / 2)) "$2" ;;
+    random) perl -e 'srand(11); print map { chr(int(rand(256))) } 1..$ARGV[0]' "$size" >"$2" ;;
+    # A header that holds but promises far more than the file has.
+    lying)
+      case "$2" in
+        *.bmp) perl -pi -0777 -e 'substr($_, 18, 8) = pack("VV", 30000, 30000)' "$2" ;;
+        *.jpg) perl -pi -0777 -e 's/\xff\xc0(..).(....)/"\xff\xc0$1\x08" . pack("nn", 30000, 30000)/se' "$2" ;;
+        *.3ds) perl -pi -0777 -e 'substr($_, 2, 4) = pack("V", 0x7fffffff); s/\x10\x41(....)(..)/"\x10\x41$1" . pack("v", 65000)/se' "$2" ;;
+        *.xm) perl -pi -0777 -e 'substr($_, 60, 16) = pack("VvvvvvV", 0x7fffffff, 256, 0, 32, 256, 128, 1)' "$2" ;;
+      esac
+      ;;
+  esac
+}
+
+start_program() {  # NAME [ENV=VALUE...]
+  cp "$bin/$1" "$exe/$1"
+  local name=$1
+  shift
+  (cd "$run" && exec env "$@" "$exe/$name" >"$tmp/out" 2>"$tmp/err") &
+  app_pid=$!
+}
+
+window_named() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
+}
+
+wait_for_window() {  # NAME SECONDS [NOT-ID]
+  local id deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(window_named "$1")
+    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+      sleep 0.3
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
+alive() { kill -0 "$app_pid" 2>/dev/null; }
+
+answer_box() {  # NAME KEY
+  local box
+  box=$(wait_for_window "$1" 120) || fail "no box \"$1\""
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$box" "$2" 2>/dev/null
+    for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
+  done
+  fail "box \"$1\" did not take $2"
+}
+
+press() {  # WINDOW KEY
+  for _ in 1 2 3; do
+    xdotool windowfocus "$1" 2>/dev/null
+    xdotool keydown "$2" 2>/dev/null
+    sleep 0.2
+    xdotool keyup "$2" 2>/dev/null
+    local deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do gone "$1" && return 0; sleep 0.1; done
+  done
+  fail "window $1 did not take $2"
+}
+
+expect_exit() {  # CODE SECONDS
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ] && alive; do sleep 0.1; done
+  if alive; then
+    command -v gdb >/dev/null && gdb -p "$app_pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E "^#|^Thread" | head -90 >&2
+    fail "still running after $2 s"
+  fi
+  wait "$app_pid"
+  local code=$?
+  app_pid=""
+  [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
+  note "ended with exit code $code"
+}
+
+expect_out() {  # TEXT: standard output, exactly
+  [ "$(cat "$tmp/out")" = "$1" ] || fail "standard output is not '$1'"
+}
+
+expect_err() {  # PATTERN: standard error matches it (grep -E); empty PATTERN: nothing written
+  if [ -z "$1" ]; then
+    [ -s "$tmp/err" ] && fail "something on standard error"
+  else
+    grep -Eq "$1" "$tmp/err" || fail "standard error does not say /$1/"
+  fi
+  return 0
+}
+
+expect_unpack_err() {  # PATTERN on the data program's standard error
+  grep -Eq "$1" "$tmp/unpack.err" || fail "the data program did not say /$1/"
+}
+
+expect_as_found() {
+  local now
+  now=$(listing)
+  [ "$now" = "$found" ] || fail "the folder is not as it was found: $(diff <(echo "$found") <(echo "$now") | tr '\n' ' ')"
+  note "the folder is as it was found"
+}
+
+# The viewer's files are there; the show's own files are still there too.
+expect_left() {  # FILE...
+  expect_mine
+  local f
+  for f in "$@"; do [ -e "$run/$f" ] || fail "$f was not left"; done
+  note "the unpacked files stay: $*"
+}
+
+expect_mine() {
+  [ "$(cat "$run/notes.txt")" = "my notes" ] && [ "$(cat "$run/holiday/beach.jpg")" = "photo" ] ||
+    fail "the viewer's files were touched"
+}
+
+# Start-up as a viewer does it: answer No, so the window is framed.
+windowed_show() {  # PROGRAM [ENV=VALUE...]
+  start_program "$@"
+  answer_box "Are you sure?" Escape
+}
+
+# Runs to the window, then Escape: the show ran and cleaned up after itself.
+show_runs_then_escape() {  # [PATTERN on standard error, else nothing there]
+  local window
+  window=$(wait_for_window Tarnwick 120) || fail "no show window"
+  sleep 1
+  alive || fail "the show ended by itself"
+  press "$window" Escape
+  expect_exit 0 60
+  expect_err "${1:-}"
+  expect_out ""
+  expect_as_found
+}
+
+# The data file each kind of row works on.
+file_of() {
+  case "$1" in
+    scene-texture) echo textures/tex12.bmp ;;
+    picture) echo textures/kvlogo.jpg ;;
+    font) echo textures/fonts.bmp ;;
+    model) echo estrella2.3ds ;;
+    model-map) echo tex9.jpg ;;
+    module) echo tarnwick.xm ;;
+  esac
+}
+
+# What the show does when FILE is missing or damaged, and what it leaves.
+expect_outcome() {  # OUTCOME [ARGUMENT]
+  case "$1" in
+    runs) show_runs_then_escape "${2:-}" ;;
+    boxes)  # ARGUMENT boxes "Error" from the picture reader, then the show runs
+      for _ in $(seq "$2"); do answer_box Error Return; done
+      show_runs_then_escape
+      ;;
+    ends-silently)  # a loader's fatal end: exit 0, nothing said, the files stay
+      expect_exit 0 120
+      expect_out ""
+      expect_err ""
+      expect_left tarnwick.xm textures
+      ;;
+    jpeg-error)  # the JPEG library's own fatal error: its message, exit 1, the files stay
+      expect_exit 1 120
+      expect_out ""
+      expect_err "$2"
+      expect_left tarnwick.xm textures
+      ;;
+    music-error)  # one line on standard output, exit 1, the files stay
+      expect_exit 1 120
+      expect_out "$2"
+      expect_left textures
+      ;;
+    *) fail "unknown outcome $1" ;;
+  esac
+}
+
+# Keys during the show at ORDER: the window ends with KEY (Escape or close),
+# after minimising, restoring and mashing F1 when asked.
+keys_at() {  # ORDER mash|plain escape|close
+  start_display 800x600x16
+  data_program real
+  windowed_show tarnwick_at "TARNWICK_AT=$1:0"
+  local window
+  window=$(wait_for_window Tarnwick 120) || fail "no show window"
+  sleep 1
+  if [ "$2" = mash ]; then
+    # Without a window manager, unmapping is how a window is minimised.
+    xdotool windowunmap "$window"
+    sleep 1
+    alive || fail "the show ended while minimised"
+    xdotool windowmap "$window"
+    sleep 1
+    note "minimised and restored"
+    # Each F1 remakes the window; presses go to whichever window is there.
+    for _ in $(seq 12); do
+      window=$(window_named Tarnwick)
+      [ -n "$window" ] && xdotool windowfocus "$window" key --delay 10 F1 2>/dev/null
+      sleep 0.05
+    done
+    note "pressed F1 twelve times"
+    sleep 2
+    window=$(wait_for_window Tarnwick 60) || fail "no window after mashing F1"
+    sleep 1
+    alive || fail "the show ended after mashing F1"
+  fi
+  alive || fail "the show ended by itself"
+  if [ "$3" = close ]; then
+    "$xclose" "$window" || fail "could not close the window"
+  else
+    press "$window" Escape
+  fi
+  expect_exit 0 60
+  expect_out ""
+  expect_err ""
+  expect_as_found
+}
+
+case "$row" in
+  data-program-missing)
+    start_display 1024x768x16
+    data_program missing
+    windowed_show tarnwick
+    expect_exit 0 60
+    expect_out ""
+    expect_err ""
+    expect_as_found
+    ;;
+  data-archive-damaged)
+    start_display 1024x768x16
+    data_program real
+    # One byte in the middle of the archive inside the program: the magic
+    # whose body length fits the file, not the copy of the magic in its code.
+    middle=$(perl -0777 -ne 'while (/TWKARC01/g) { my $at = pos() - 8; my $body = unpack("V", substr($_, $at + 12, 4));
+      if ($body > 1000 && $at + 20 + $body <= length) { print $at + 20 + int($body / 2); last } }' "$exe/Tarnwick.dat")
+    [ -n "$middle" ] || fail "no archive in the data program"
+    printf '\xff' | dd of="$exe/Tarnwick.dat" bs=1 seek="$middle" conv=notrunc status=none
+    windowed_show tarnwick
+    expect_exit 0 60
+    expect_out ""
+    expect_err "Tarnwick.dat: damaged archive: checksum mismatch"
+    expect_as_found
+    ;;
+  data-folder-read-only)
+    start_display 1024x768x16
+    data_program real
+    chmod 555 "$run" "$run/holiday"
+    # The superuser writes anywhere, so the run is made as nobody.
+    as=()
+    [ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    cp "$bin/tarnwick" "$exe/tarnwick"
+    (cd "$run" && exec "${as[@]}" "$exe/tarnwick" >"$tmp/out" 2>"$tmp/err") &
+    app_pid=$!
+    answer_box "Are you sure?" Escape
+    expect_exit 0 60
+    expect_out ""
+    expect_err "Tarnwick.dat: cannot (write|create)"
+    expect_as_found
+    ;;
+  missing-*)
+    kind=${row#missing-}
+    file=$(file_of "$kind")
+    start_display 1024x768x16
+    data_program "rm $file"
+    windowed_show tarnwick
+    case "$kind" in
+      scene-texture) expect_outcome runs ;;
+      module) expect_outcome music-error "File not found" ;;
+      *) expect_outcome ends-silently ;;
+    esac
+    [ -e "$run/$file" ] && fail "$file came back"
+    ;;
+  damaged-*)
+    rest=${row#damaged-}
+    how=${rest%%-*}
+    kind=${rest#*-}
+    file=$(file_of "$kind")
+    start_display 1024x768x16
+    data_program "damage $how $file"
+    windowed_show tarnwick
+    case "$how-$kind" in
+      *-scene-texture) expect_outcome boxes 1 ;;
+      # The font's file also fills a plain texture slot: two reads, two boxes.
+      *-font) expect_outcome boxes 2 ;;
+      *-model) expect_outcome runs ;;
+      truncated-picture | truncated-model-map) expect_outcome runs "Premature end of JPEG file" ;;
+      random-picture | random-model-map) expect_outcome jpeg-error "Not a JPEG file" ;;
+      # Too large to decode: left without a texture.
+      lying-picture | lying-model-map) expect_outcome runs ;;
+      random-module) expect_outcome music-error "Unknown file format" ;;
+      # The player makes what it can of a damaged module.
+      truncated-module | lying-module) expect_outcome runs ;;
+      *) fail "no outcome known for $how-$kind" ;;
+    esac
+    ;;
+  no-audio-device)
+    start_display 1024x768x16
+    data_program real
+    windowed_show tarnwick SDL_AUDIODRIVER=no-such-device
+    expect_outcome music-error "Error initializing output device."
+    ;;
+  no-display)
+    data_program real
+    start_program tarnwick DISPLAY=
+    expect_exit 0 120
+    expect_out ""
+    expect_err "Error Creating OpenGL Window"
+    expect_left estrella2.3ds textures
+    ;;
+  escape-at-*) keys_at "${row#escape-at-}" plain escape ;;
+  close-at-*) keys_at "${row#close-at-}" plain close ;;
+  mash-at-*) keys_at "${row#mash-at-}" mash escape ;;
+  end)
+    start_display 1024x768x16
+    data_program real
+    # About three seconds of show before order 89.
+    windowed_show tarnwick_at TARNWICK_AT=88:60
+    expect_exit 0 120
+    expect_out ""
+    expect_err ""
+    expect_as_found
+    ;;
+  *)
+    fail "unknown row"
+    ;;
+esac
+echo "PASS [$row]"

@@ -19,10 +19,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# SDL's X11 dialog now and then fails to come up on a loaded machine, and the
+# program then goes on as a viewer who could not answer would. Such a run says
+# nothing of the case under test, so a failed one runs once more.
+script_args=("$@")
+rerun_if_no_dialog() {
+  [ -z "${RERUN_NO_DIALOG:-}" ] && grep -q "no dialog could be shown" "$tmp/run/err" 2>/dev/null || return 0
+  echo "[$scenario] no dialog came up on the display: running once more" >&2
+  trap - EXIT
+  cleanup
+  RERUN_NO_DIALOG=1 exec bash "$0" "${script_args[@]}"
+}
+
 fail() {
   echo "FAIL [$scenario]: $*" >&2
   [ -f "$tmp/run/err" ] && sed 's/^/  stderr: /' "$tmp/run/err" >&2
   [ -f "$tmp/xvfb.log" ] && sed 's/^/  Xvfb: /' "$tmp/xvfb.log" >&2
+  [ -n "${DISPLAY:-}" ] && rerun_if_no_dialog
   exit 1
 }
 note() { echo "[$scenario] $*"; }

@@ -78,7 +78,10 @@ namespace {
 constexpr int kWarmUpFramesPerSecond = 10;
 constexpr int kFramesPerSecond = 25;
 constexpr int64_t kCounterFrequency = 1000000;
-constexpr long kAllowedGrowthKb = 1024;
+// The show's own leaks are caught by the allocation count; this bound is for
+// the GL driver's, which allocates every frame: over the measured pass it
+// allows less than about one kilobyte a frame, above the allocator's noise.
+constexpr long kAllowedGrowthKb = 8 * 1024;
 
 int64_t counter_now = 0;
 int64_t ReadCounter(void*) { return counter_now; }

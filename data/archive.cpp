@@ -138,6 +138,9 @@ bool ReadArchive(const uint8_t* bytes, size_t size, std::vector<ArchiveEntry>& e
         }
         if (!names.insert(name).second) return damaged(name + " appears twice");
         if (file_size > kMaxFileSize) return damaged(name + " is too large");
+        // zlib never packs better than about 1032 to 1, so a size past that
+        // is a lie, found before the space for it is taken.
+        if (file_size > static_cast<uint64_t>(packed_size) * 1032 + 64) return damaged(name + " does not decompress");
         ArchiveEntry entry{name, std::vector<uint8_t>(file_size)};
         uLongf out_size = file_size;
         // uncompress wants a non-null buffer even for an empty file

@@ -13,9 +13,6 @@ const char kUnknownFormat[] = "Unknown DIB file format.";
 const char kOutOfMemory[] = "Out of memory.";
 const char kConversionError[] = "Image file conversion error.";
 
-// Past this an image is refused as too large: an RLE file of a few bytes may
-// claim any size, so the file's length alone does not bound the allocation.
-constexpr uint64_t kMaxPixelBytes = 256u << 20;
 constexpr uint64_t kMaxFileBytes = 1u << 30;
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
@@ -58,7 +55,15 @@ struct Header {
     uint64_t data_offset = 0;
 };
 
-const char* ReadHeader(const uint8_t* data, size_t size, Header* h) {
+// Bytes of pixel data an uncompressed image needs from its data offset on.
+// The last row's padding is often left out of real files.
+uint64_t RowBytesNeeded(const Header& h) {
+    const uint64_t row_bits = static_cast<uint64_t>(h.width) * h.bpp;
+    const uint64_t stride = (row_bits + 31) / 32 * 4;
+    return stride * (h.height - 1) + (row_bits + 7) / 8;
+}
+
+const char* ReadHeader(const uint8_t* data, size_t size, uint64_t max_pixel_bytes, Header* h) {
     uint64_t info = 0;
     uint64_t file_offset = 0;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
@@ -114,7 +119,7 @@ const char* ReadHeader(const uint8_t* data, size_t size, Header* h) {
         }
     }
     if (h->width == 0 || h->height == 0) return kUnknownFormat;
-    if (static_cast<uint64_t>(h->width) * h->height * 3 > kMaxPixelBytes) return kOutOfMemory;
+    if (static_cast<uint64_t>(h->width) * h->height * 3 > max_pixel_bytes) return kOutOfMemory;
 
     const uint64_t entry_size = core ? 3 : 4;
     const uint64_t palette_start = info + header_size + mask_bytes;
@@ -131,6 +136,11 @@ const char* ReadHeader(const uint8_t* data, size_t size, Header* h) {
     const uint64_t palette_end = palette_start + stored_entries * entry_size;
     h->data_offset = info && file_offset >= palette_start ? file_offset : palette_end;
     if (h->data_offset > size) return kConversionError;
+    // Checked before the pixels are allocated, so a short file claiming a huge
+    // picture costs nothing. RLE data has no such bound: a few bytes may end
+    // the bitmap early and leave the rest in the first colour.
+    const bool rle = h->compression == kRle8 || h->compression == kRle4;
+    if (!rle && h->data_offset + RowBytesNeeded(*h) > size) return kConversionError;
     return nullptr;
 }
 
@@ -149,12 +159,8 @@ private:
     const Header& h_;
 };
 
-const char* DecodeRows(const uint8_t* data, size_t size, const Header& h, Output* out) {
-    const uint64_t row_bits = static_cast<uint64_t>(h.width) * h.bpp;
-    const uint64_t stride = (row_bits + 31) / 32 * 4;
-    // The last row's padding is often left out of real files.
-    const uint64_t needed = stride * (h.height - 1) + (row_bits + 7) / 8;
-    if (h.data_offset + needed > size) return kConversionError;
+const char* DecodeRows(const uint8_t* data, const Header& h, Output* out) {
+    const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bpp + 31) / 32 * 4;
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
     for (uint32_t row = 0; row < h.height; ++row) {
         const uint8_t* s = data + h.data_offset + row * stride;
@@ -223,9 +229,9 @@ void ShowBox(const char* text) { MessageBoxA(GetFocusWindow(), text, "Error", MB
 
 }  // namespace
 
-BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message) {
+BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message, uint64_t max_pixel_bytes) {
     Header h;
-    *message = ReadHeader(data, size, &h);
+    *message = ReadHeader(data, size, max_pixel_bytes, &h);
     if (*message) return nullptr;
     auto* image = static_cast<BmpImage*>(std::malloc(sizeof(BmpImage)));
     uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(h.width) * h.height * 3));
@@ -237,7 +243,7 @@ BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message)
     }
     Output out(pixels, h);
     *message = h.compression == kRle8 || h.compression == kRle4 ? DecodeRle(data, size, h, &out)
-                                                                : DecodeRows(data, size, h, &out);
+                                                                : DecodeRows(data, h, &out);
     if (*message) {
         std::free(pixels);
         std::free(image);

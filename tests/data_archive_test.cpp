@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "data/archive.h"
 #include "data/extract.h"
@@ -101,6 +102,25 @@ TEST(Archive, CraftedArchiveWithUnsafeNameYieldsNothing) {
         EXPECT_NE(error.find("unsafe"), std::string::npos) << error;
         EXPECT_TRUE(entries.empty());
     }
+}
+
+// A size no zlib stream could reach is refused before space is taken for it,
+// while the most compressible real file still passes.
+TEST(Archive, DeclaredSizeIsBoundByWhatThePackedBytesCanHold) {
+    std::vector<ArchiveEntry> zeros = {{"zeros.bin", std::vector<uint8_t>(16u << 20, 0)}};
+    std::vector<uint8_t> archive = PackArchive(zeros);
+    std::vector<ArchiveEntry> entries;
+    std::string error;
+    ASSERT_TRUE(Read(archive, entries, error)) << error;
+
+    // header 20 bytes, then name length, name, and the entry's file size
+    const size_t size_at = 20 + 2 + zeros[0].name.size();
+    const uint32_t lie = 200u << 20;
+    for (int i = 0; i < 4; ++i) archive[size_at + i] = static_cast<uint8_t>(lie >> (8 * i));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, archive.data() + 20, static_cast<uInt>(archive.size() - 20)));
+    for (int i = 0; i < 4; ++i) archive[16 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    EXPECT_FALSE(Read(archive, entries, error));
+    EXPECT_NE(error.find("zeros.bin does not decompress"), std::string::npos) << error;
 }
 
 TEST(Archive, DuplicateNamesAreRefused) {

@@ -271,6 +271,7 @@ TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
         {"huge dimensions", Patched(Patched(good24, 18, 40000), 22, 40000), memory},
         {"huge width on one row", Patched(Patched(good24, 18, 0x7FFFFFFF), 22, 1), memory},
         {"pixels cut short", truncated_pixels, conversion},
+        {"large picture in a few bytes", Patched(Patched(good24, 18, 4000), 22, 4000), conversion},
         {"palette cut short", truncated_palette, conversion},
         {"pixel offset past the end", Patched(good, 10, 0xFFFFFF00u), conversion},
         {"colours used huge on 24 bits, no file header",
@@ -288,6 +289,16 @@ TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
         ASSERT_NE(message, nullptr);
         EXPECT_STREQ(message, c.message);
     }
+}
+
+TEST(BmpReader, CallerLimitsThePictureSize) {
+    const std::vector<uint8_t> file = WriteBmp({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
+    const char* message = nullptr;
+    EXPECT_EQ(DecodeBmpImage(file.data(), file.size(), &message, 5 * 3 * 3 - 1), nullptr);
+    EXPECT_STREQ(message, "Out of memory.");
+    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message, 5 * 3 * 3);
+    ASSERT_NE(image, nullptr) << message;
+    FreeBmpImage(image);
 }
 
 TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {

@@ -3,9 +3,7 @@
 # software GL; audio tests pick SDL's dummy or disk driver themselves. With
 # TARNWICK_ASAN=1 it then builds a second tree, build-asan/, with
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
-# whole suite there too. That pass is not yet clean: the GL driver's own
-# allocations, freed by nobody before it is unloaded, fail the leak check of
-# the tests that draw.
+# whole suite there too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -32,7 +30,7 @@ run_suite "$build"
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON
 # Any report fails its test. The GL driver's compiler frees with free() what
 # it allocated with new, so that one check is off; the suppressions name leaks
-# inside the system's GL, X and message-bus libraries.
+# inside system libraries.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

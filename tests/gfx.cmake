@@ -11,9 +11,6 @@ endfunction()
 
 add_gfx_test(gfx_bmp_reader_test)
 add_gfx_test(gfx_texture_test)
-if(TARNWICK_SANITIZE)
-  target_sources(gfx_texture_test PRIVATE support/gl_leak_exemption.cpp)
-endif()
 
 # The 3DS writer is shared test support, so that generators of models can use it too.
 add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
@@ -31,6 +28,3 @@ target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_F
 add_dependencies(gfx_inspect_test tarnwick-inspect)
 
 add_gfx_test(gfx_model3ds_test tarnwick_model3ds_writer tarnwick_gfx_test_files)
-if(TARNWICK_SANITIZE)
-  target_sources(gfx_model3ds_test PRIVATE support/gl_leak_exemption.cpp)
-endif()

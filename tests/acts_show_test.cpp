@@ -1,8 +1,5 @@
 // The whole show through its seams, from order 34 to the last row before the
 // end, at a fixed frame step. Also run under AddressSanitizer.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +7,6 @@
 #include <new>
 #include <string>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include "demo/demo.h"
@@ -19,6 +14,7 @@
 #include "platform/timer.h"
 #include "support/gl_test_context.h"
 #include "support/temp_dir.h"
+#include "whole_show.h"
 
 namespace {
 
@@ -65,20 +61,6 @@ struct ShowPosition : MusicPositionSource {
 int64_t counter_now = 0;
 int64_t ReadCounter(void*) { return counter_now; }
 
-std::filesystem::path DataProgram() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
-}
-
-bool Unpack(const std::filesystem::path& dir) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) == 0) execl(DataProgram().c_str(), "Tarnwick.dat", "-o", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Red, green and blue summed over the band between the letterbox bars.
 long BandBrightness(const GlTestContext& gl) {
     const std::vector<uint8_t> frame = gl.ReadPixels();
@@ -96,23 +78,10 @@ TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
 
     GlTestContext gl;
     ASSERT_TRUE(gl.ok());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
     ShowPosition position;
     SetMusicPositionSource(&position);
     SetPerformanceCounterSource(ReadCounter, nullptr, 1000000);
-    KeyState keys = {};
-    DemoWindow window = {};
-    window.key_state = keys;
-    window.width = 800;
-    window.height = 600;
-    window.bits_per_pixel = 16;
-    window.visible = 1;
-    ASSERT_TRUE(InitDemo(&window, keys));
+    ASSERT_TRUE(StartShow());
 
     // Scenes that must light the band, and the black after the opening's flash.
     struct Look {

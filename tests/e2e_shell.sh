@@ -10,45 +10,10 @@ xclose=$3
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
 tmp=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# SDL's X11 dialog now and then fails to come up on a loaded machine, and the
-# program then goes on as a viewer who could not answer would. Such a run says
-# nothing of the case under test, so a failed one runs once more.
-script_args=("$@")
-rerun_if_no_dialog() {
-  [ -z "${RERUN_NO_DIALOG:-}" ] && grep -q "no dialog could be shown" "$tmp/run/err" 2>/dev/null || return 0
-  echo "[$scenario] no dialog came up on the display: running once more" >&2
-  trap - EXIT
-  cleanup
-  RERUN_NO_DIALOG=1 exec bash "$0" "${script_args[@]}"
-}
-
-fail() {
-  echo "FAIL [$scenario]: $*" >&2
-  [ -f "$tmp/run/err" ] && sed 's/^/  stderr: /' "$tmp/run/err" >&2
-  [ -f "$tmp/xvfb.log" ] && sed 's/^/  Xvfb: /' "$tmp/xvfb.log" >&2
-  [ -n "${DISPLAY:-}" ] && rerun_if_no_dialog
-  exit 1
-}
-note() { echo "[$scenario] $*"; }
-
-start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
-  exec 5>"$tmp/display"
-  # No key repeat: a busy machine may hold a key longer than the repeat delay.
-  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -ardelay 60000 >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  [ -s "$tmp/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
-}
+label=$scenario
+program_err=$tmp/run/err
+logs=(stderr "$program_err" Xvfb "$tmp/xvfb.log")
+source "$(dirname "$0")/x_session.sh"
 
 # The program runs from a copy beside a data program of our own, which marks
 # when it ran and then runs the real data program when that is built.
@@ -67,64 +32,6 @@ SCRIPT
   fi
   (cd "$tmp/run" && exec "$tmp/exe/$1" >out 2>err) &
   app_pid=$!
-}
-
-window_named() {
-  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
-}
-
-wait_for_window() {  # NAME SECONDS [NOT-ID]
-  local id deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(window_named "$1")
-    # A window is named before it is set up; it is ready once it is shown.
-    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-      sleep 0.3
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
-
-# A key sent before a window listens is lost, so it is sent again until the
-# window goes: boxes close on their key, and Escape and F1 end the window.
-answer_box() {  # NAME KEY
-  local box
-  box=$(wait_for_window "$1" 60) || fail "no box \"$1\""
-  for _ in 1 2 3 4 5; do
-    xdotool key --window "$box" "$2" 2>/dev/null
-    for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
-  done
-  fail "box \"$1\" did not take $2"
-}
-
-press() {  # WINDOW KEY: held for a fifth of a second, as a finger would
-  local deadline
-  for _ in 1 2 3; do
-    xdotool windowfocus "$1" 2>/dev/null
-    xdotool keydown "$2" 2>/dev/null
-    sleep 0.2
-    xdotool keyup "$2" 2>/dev/null
-    deadline=$((SECONDS + 10))
-    while [ $SECONDS -lt $deadline ]; do gone "$1" && return 0; sleep 0.1; done
-  done
-  fail "window $1 did not take $2"
-}
-
-expect_exit() {  # CODE SECONDS
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "still running after $2 s"
-  wait "$app_pid"
-  local code=$?
-  app_pid=""
-  [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
-  note "ended with exit code $code"
 }
 
 frames() { cat "$tmp/run/frames" 2>/dev/null || echo 0; }
@@ -213,7 +120,7 @@ case "$scenario" in
     second=$(wait_for_window Tarnwick 60 "$first") || fail "no new window after F1"
     expect_fullscreen "$second"
     sleep 2
-    kill -0 "$app_pid" 2>/dev/null || fail "the show ended after the toggle"
+    alive || fail "the show ended after the toggle"
     press "$second" Escape
     expect_exit 0 30
     ;;

@@ -18,37 +18,10 @@ chmod 755 "$tmp"
 run=$tmp/run
 exe=$tmp/exe
 mkdir -p "$run" "$exe"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  chmod -R u+w "$tmp" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# SDL's X11 dialog now and then fails to come up on a loaded machine, and the
-# program then goes on as a viewer who could not answer would. Such a run says
-# nothing of the case under test, so a failed one runs once more.
-script_args=("$@")
-rerun_if_no_dialog() {
-  [ -z "${RERUN_NO_DIALOG:-}" ] && grep -q "no dialog could be shown" "$tmp/err" 2>/dev/null || return 0
-  echo "[$row] no dialog came up on the display: running once more" >&2
-  trap - EXIT
-  cleanup
-  RERUN_NO_DIALOG=1 exec bash "$0" "${script_args[@]}"
-}
-
-fail() {
-  echo "FAIL [$row]: $*" >&2
-  [ -f "$tmp/out" ] && sed 's/^/  stdout: /' "$tmp/out" >&2
-  [ -f "$tmp/err" ] && sed 's/^/  stderr: /' "$tmp/err" >&2
-  [ -f "$tmp/unpack.err" ] && sed 's/^/  data program: /' "$tmp/unpack.err" >&2
-  [ -n "${DISPLAY:-}" ] && rerun_if_no_dialog
-  exit 1
-}
-note() { echo "[$row] $*"; }
+label=$row
+program_err=$tmp/err
+logs=(stdout "$tmp/out" stderr "$program_err" "data program" "$tmp/unpack.err")
+source "$(dirname "$0")/x_session.sh"
 
 # The viewer's own files, which every run must leave as they are.
 echo "my notes" >"$run/notes.txt"
@@ -56,15 +29,6 @@ mkdir -p "$run/holiday"
 echo "photo" >"$run/holiday/beach.jpg"
 listing() { (cd "$run" && find . -mindepth 1 -printf '%p %s\n' | LC_ALL=C sort); }
 found=$(listing)
-
-start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
-  exec 5>"$tmp/display"
-  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -ardelay 60000 >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  [ -s "$tmp/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
-}
 
 # The real data program beside the show, or a stand-in that runs it and then
 # does INJECT (a shell command run in the folder) to the files it left.
@@ -110,64 +74,6 @@ start_program() {  # NAME [ENV=VALUE...]
   shift
   (cd "$run" && exec env "$@" "$exe/$name" >"$tmp/out" 2>"$tmp/err") &
   app_pid=$!
-}
-
-window_named() {
-  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
-}
-
-wait_for_window() {  # NAME SECONDS [NOT-ID]
-  local id deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(window_named "$1")
-    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-      sleep 0.3
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
-alive() { kill -0 "$app_pid" 2>/dev/null; }
-
-answer_box() {  # NAME KEY
-  local box
-  box=$(wait_for_window "$1" 120) || fail "no box \"$1\""
-  for _ in 1 2 3 4 5; do
-    xdotool key --window "$box" "$2" 2>/dev/null
-    for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
-  done
-  fail "box \"$1\" did not take $2"
-}
-
-press() {  # WINDOW KEY
-  for _ in 1 2 3; do
-    xdotool windowfocus "$1" 2>/dev/null
-    xdotool keydown "$2" 2>/dev/null
-    sleep 0.2
-    xdotool keyup "$2" 2>/dev/null
-    local deadline=$((SECONDS + 20))
-    while [ $SECONDS -lt $deadline ]; do gone "$1" && return 0; sleep 0.1; done
-  done
-  fail "window $1 did not take $2"
-}
-
-expect_exit() {  # CODE SECONDS
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ] && alive; do sleep 0.1; done
-  if alive; then
-    command -v gdb >/dev/null && gdb -p "$app_pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E "^#|^Thread" | head -90 >&2
-    fail "still running after $2 s"
-  fi
-  wait "$app_pid"
-  local code=$?
-  app_pid=""
-  [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
-  note "ended with exit code $code"
 }
 
 expect_out() {  # TEXT: standard output, exactly

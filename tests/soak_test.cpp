@@ -21,8 +21,6 @@
 #include <set>
 #include <string>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include "demo/demo.h"
@@ -32,6 +30,7 @@
 #include "platform/timer.h"
 #include "support/gl_test_context.h"
 #include "support/temp_dir.h"
+#include "whole_show.h"
 
 namespace {
 
@@ -101,20 +100,6 @@ long MemoryKb() {
 #endif
 }
 
-std::filesystem::path DataProgram() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
-}
-
-bool Unpack(const std::filesystem::path& dir) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) == 0) execl(DataProgram().c_str(), "Tarnwick.dat", "-o", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::set<std::string> Listing(const std::filesystem::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
@@ -157,21 +142,8 @@ Pass PlayPass(LockstepMusic& music, int frames_per_second, bool count) {
     library_base = BaseOf(reinterpret_cast<const void*>(&std::terminate));
     GlTestContext gl;
     if (!gl.ok()) _exit(kNoContext);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
     SetPerformanceCounterSource(ReadCounter, nullptr, kCounterFrequency);
-    KeyState keys = {};
-    DemoWindow window = {};
-    window.key_state = keys;
-    window.width = 800;
-    window.height = 600;
-    window.bits_per_pixel = 16;
-    window.visible = 1;
-    if (!InitDemo(&window, keys)) _exit(kInitFailed);
+    if (!StartShow()) _exit(kInitFailed);
     // The show started the live player at order 34; lock-step players take its place.
     auto warm_up_music = std::make_unique<LockstepMusic>("tarnwick.xm", 34);
     if (warm_up_music->Error() != 0) _exit(kInitFailed);

@@ -1,0 +1,41 @@
+#include "whole_show.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "demo/demo.h"
+
+std::filesystem::path DataProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
+}
+
+bool Unpack(const std::filesystem::path& dir) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) == 0) execl(DataProgram().c_str(), "Tarnwick.dat", "-o", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool StartShow() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // The show keeps both for the rest of the process, as the shell's are.
+    static KeyState keys = {};
+    static DemoWindow window = {};
+    window.key_state = keys;
+    window.width = 800;
+    window.height = 600;
+    window.bits_per_pixel = 16;
+    window.visible = 1;
+    return InitDemo(&window, keys);
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of the build in build/ on a virtual display with Mesa's
-# software GL; audio tests pick SDL's dummy or disk driver themselves. With
-# TARNWICK_ASAN=1 it then builds a second tree, build-asan/, with
+# software GL; audio tests pick SDL's dummy or disk driver themselves. Then,
+# unless TARNWICK_ASAN=0, it builds a second tree, build-asan/, with
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
 # whole suite there too.
 set -euo pipefail
@@ -25,7 +25,7 @@ run_suite() {  # BUILD-DIR
 }
 
 run_suite "$build"
-[ "${TARNWICK_ASAN:-0}" = 1 ] || exit 0
+[ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
 
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON
 # Any report fails its test. The GL driver's compiler frees with free() what

@@ -227,10 +227,14 @@ case "$row" in
   data-archive-damaged)
     start_display 1024x768x16
     data_program real
-    # One byte in the middle of the archive inside the program: the magic
-    # whose body length fits the file, not the copy of the magic in its code.
-    middle=$(perl -0777 -ne 'while (/TWKARC01/g) { my $at = pos() - 8; my $body = unpack("V", substr($_, $at + 12, 4));
-      if ($body > 1000 && $at + 20 + $body <= length) { print $at + 20 + int($body / 2); last } }' "$exe/Tarnwick.dat")
+    # One byte in the middle of the archive inside the program: of the places
+    # the magic stands, the one with the largest body that fits the file. The
+    # copies of the magic in the code are followed by whatever the compiler
+    # put there, which may read as a smaller body that fits too.
+    middle=$(perl -0777 -ne 'my ($best, $size) = (0, 0);
+      while (/TWKARC01/g) { my $at = pos() - 8; my $body = unpack("V", substr($_, $at + 12, 4));
+        if ($body > $size && $at + 20 + $body <= length) { ($best, $size) = ($at, $body) } }
+      print $best + 20 + int($size / 2) if $size > 1000' "$exe/Tarnwick.dat")
     [ -n "$middle" ] || fail "no archive in the data program"
     printf '\xff' | dd of="$exe/Tarnwick.dat" bs=1 seek="$middle" conv=notrunc status=none
     windowed_show tarnwick

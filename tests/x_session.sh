@@ -103,7 +103,16 @@ expect_exit() {  # CODE SECONDS
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ] && alive; do sleep 0.1; done
   if alive; then
-    command -v gdb >/dev/null && gdb -p "$app_pid" -batch -ex "thread apply all bt 30" 2>/dev/null | grep -E "^#|^Thread" | head -90 >&2
+    # The main thread whole, the others' tops, and any child (SDL draws its
+    # boxes in one) as far as it got.
+    if command -v gdb >/dev/null; then
+      local pid
+      for pid in "$app_pid" $(pgrep -P "$app_pid"); do
+        echo "process $pid:" >&2
+        gdb -p "$pid" -batch -ex "thread apply 1 bt 40" -ex "thread apply all bt 6" 2>/dev/null |
+          grep -E "^#|^Thread" | head -120 >&2
+      done
+    fi
     fail "still running after $2 s"
   fi
   wait "$app_pid"

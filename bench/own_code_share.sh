@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# bench/own_code_share.sh [ORDER...]: the show's own code as a share of the
+# CPU instructions of its frames, counted by callgrind (so the figure does not
+# move with the machine's load). For each order (the acts' by default) the
+# capture program runs the show at one frame a second up to ORDER:0 and draws
+# to ORDER+1:0 with the GL driver rasterising on the drawing thread; only the
+# drawing and the read-back are counted. The frames before ORDER:0 are drawn
+# into a one-pixel box and counted too, which only raises the share.
+# Prints `own_code_percent ORDER P` per order. Slow: minutes per order.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+orders=("$@")
+[ ${#orders[@]} -gt 0 ] || orders=(40 45 50 58 65 70 75 82 86)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target tarnwick-capture >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for order in "${orders[@]}"; do
+  LP_NUM_THREADS=0 SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 \
+    valgrind --tool=callgrind --smc-check=all --callgrind-out-file="$work/cg.out" \
+    --toggle-collect='ShowStepper::Draw()' --toggle-collect='OffscreenGl::ReadFrame*' \
+    "$build/bin/tarnwick-capture" --fps 1 --from "$order:0" --to "$((order + 1)):0" -o "$work/frames" \
+    >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
+  # Self cost per function; ours are the ones whose source lies in this tree.
+  callgrind_annotate --inclusive=no --auto=no --threshold=100 "$work/cg.out" |
+    awk -v root="$root/" -v order="$order" '
+      /file:function/ { listing = 1; next }
+      listing && /^ *[0-9,]+ / {
+        n = $1; gsub(",", "", n); total += n
+        if (index($0, root)) own += n
+      }
+      END { printf "own_code_percent %s %.3f\n", order, total ? 100 * own / total : 0 }'
+  rm -rf "$work/frames" "$work/cg.out"
+done

@@ -5,12 +5,15 @@
 //   audio_cpu_percent A
 //   peak_rss_mb R
 //   allocs_per_frame N (the show's own; the GL driver's on a line of their own)
+//   steps NAME STEP MS ... (each act's frame split by the timeline's steps)
 //
 // Frame times are DrawFrame, swap and glFinish at 800 x 600, the show run from
 // 34:0 at 60 frames a second with the music offline in lock-step; the frames
 // between the measured stretches draw only the corner the capture texture
 // needs. The floor is a frame that only clears and swaps, timed right after
-// each act. Start-up is timed in fresh processes with a warm file cache.
+// each act. The split by steps waits for the driver at each step, so its parts
+// add up to more than the frame. Start-up is timed in fresh processes with a
+// warm file cache.
 #include <GL/gl.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -30,6 +33,7 @@
 #include "demo/assets.h"
 #include "demo/data_files.h"
 #include "demo/demo.h"
+#include "demo/timeline.h"
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
 #include "music/music.h"
@@ -84,6 +88,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFps = 60;
 constexpr int kMeasuredFrames = 240;
+constexpr int kSplitFrames = 60;
 constexpr int kStartupRuns = 5;
 
 struct Act {
@@ -97,6 +102,30 @@ constexpr Act kActs[] = {{"opening", 40},       {"flashes", 45},        {"tunnel
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+// The timeline's steps, as DrawFrame numbers them; 0 is the clear before them.
+constexpr const char* kStepNames[] = {
+    "clear",     "line_sweep",  "flash_in",  "flash_out", "opening_tunnel", "star_capture_act", "flash_in",
+    "flash_out", "greetings",   "lattice",   "second_capture", "flash_in",  "flash_out",        "end_credits",
+    "flash_in",  "flash_out",   "flash_in",  "flash_out", "flash_in",       "flash_out",        "letterbox_swap"};
+constexpr int kSteps = sizeof kStepNames / sizeof kStepNames[0];
+
+// Each step's time: the driver is made to finish whenever the next begins.
+struct StepSplit {
+    std::vector<double> ms[kSteps];
+    double frame[kSteps] = {};
+    int current = 0;
+    Clock::time_point since;
+
+    void Close(int next) {
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        frame[current] += Ms(since, now);
+        current = next;
+        since = now;
+    }
+    static void Hook(int step, void* self) { static_cast<StepSplit*>(self)->Close(step); }
+};
 
 double Percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
@@ -222,9 +251,29 @@ bool Frames(long* frames_drawn) {
         }
         for (int i = 0; i < kMeasuredFrames; ++i) floor.push_back(TimedFrame(gl, nullptr));
         if (times.empty()) continue;
+        StepSplit split;
+        SetStepHook(StepSplit::Hook, &split);
+        for (int i = 0; i < kSplitFrames && !show.AtEnd(); ++i) {
+            std::fill(std::begin(split.frame), std::end(split.frame), 0.0);
+            split.current = 0;
+            split.since = Clock::now();
+            show.Draw();
+            gl.Swap();
+            split.Close(0);
+            for (int step = 0; step < kSteps; ++step)
+                if (split.frame[step] > 0) split.ms[step].push_back(split.frame[step]);
+            show.Next();
+            ++drawn;
+        }
+        SetStepHook(nullptr, nullptr);
         const double median = Percentile(times, 0.5), floor_median = Percentile(floor, 0.5);
         std::printf("act %s order %d median_ms %.2f p99_ms %.2f floor_ms %.2f ratio %.1f\n", act.name,
                     act.order, median, Percentile(times, 0.99), floor_median, median / floor_median);
+        std::printf("steps %s", act.name);
+        for (int step = 0; step < kSteps; ++step)
+            if (split.ms[step].size() * 2 > kSplitFrames)
+                std::printf(" %s %.2f", kStepNames[step], Percentile(split.ms[step], 0.5));
+        std::printf("\n");
         std::fflush(stdout);
     }
     draw_corner_until(kShowEnd);

@@ -1,7 +1,7 @@
 // The show's costs on this machine, printed as a table a script can read:
 //
 //   act NAME order O median_ms M p99_ms P floor_ms F ratio R
-//   startup_ms T (then its parts: unpack, textures, model, music)
+//   startup_ms T (then its parts: unpack, window, textures, model, music, first frame)
 //   audio_cpu_percent A
 //   peak_rss_mb R
 //   allocs_per_frame N (the show's own; the GL driver's on a line of their own)
@@ -166,36 +166,32 @@ int StartupRun() {
     gl.Swap();
     glFinish();
     const Clock::time_point first_frame = Clock::now();
-    std::printf("%.2f %.2f %.2f %.2f %.2f\n", Ms(launch, first_frame), Ms(launch, unpacked),
-                Ms(window, textures), Ms(textures, model), Ms(model, music));
+    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", Ms(launch, first_frame), Ms(launch, unpacked),
+                Ms(unpacked, window), Ms(window, textures), Ms(textures, model), Ms(model, music),
+                Ms(music, first_frame));
     FinishShow();
     return 0;
 }
 
 void Startup(const char* self) {
-    std::vector<double> total, unpack, textures, model, music;
+    constexpr const char* kParts[] = {"", "_unpack", "_window", "_textures", "_model", "_music", "_first_frame"};
+    constexpr int kCount = sizeof kParts / sizeof kParts[0];
+    std::vector<double> parts[kCount];
     for (int i = 0; i < kStartupRuns + 1; ++i) {
         std::FILE* child = popen((std::string(self) + " --startup").c_str(), "r");
-        double t = 0, u = 0, x = 0, m = 0, s = 0;
-        const bool read = child && std::fscanf(child, "%lf %lf %lf %lf %lf", &t, &u, &x, &m, &s) == 5;
+        double v[kCount] = {};
+        bool read = child != nullptr;
+        for (int k = 0; read && k < kCount; ++k) read = std::fscanf(child, "%lf", &v[k]) == 1;
         if (child) pclose(child);
         // The first run warms the file cache.
         if (!read || i == 0) continue;
-        total.push_back(t);
-        unpack.push_back(u);
-        textures.push_back(x);
-        model.push_back(m);
-        music.push_back(s);
+        for (int k = 0; k < kCount; ++k) parts[k].push_back(v[k]);
     }
-    if (total.empty()) {
+    if (parts[0].empty()) {
         std::printf("startup_ms failed\n");
         return;
     }
-    std::printf("startup_ms %.1f\n", Percentile(total, 0.5));
-    std::printf("startup_unpack_ms %.1f\n", Percentile(unpack, 0.5));
-    std::printf("startup_textures_ms %.1f\n", Percentile(textures, 0.5));
-    std::printf("startup_model_ms %.1f\n", Percentile(model, 0.5));
-    std::printf("startup_music_ms %.1f\n", Percentile(music, 0.5));
+    for (int k = 0; k < kCount; ++k) std::printf("startup%s_ms %.1f\n", kParts[k], Percentile(parts[k], 0.5));
 }
 
 double TimedFrame(OffscreenGl& gl, ShowStepper* show) {

@@ -37,6 +37,7 @@
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
 #include "music/music.h"
+#include "platform/heap.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/run_folder.h"
 #include "tools/capture/show_stepper.h"
@@ -143,6 +144,7 @@ double ThreadCpuSeconds() {
 // InitDemo's loading steps timed one by one; prints the parts on one line.
 int StartupRun() {
     const Clock::time_point launch = Clock::now();
+    KeepLargeBlocksInHeap();
     RunFolder run;
     std::string error;
     if (!run.Unpack(&error)) {

@@ -74,11 +74,27 @@ wait_for_window() {  # NAME SECONDS [NOT-ID]
 
 gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 
+# Where a program that should have moved on stands: the main thread whole,
+# the others' tops, and any child (SDL draws its boxes in one) as far as it got.
+dump_stacks() {
+  alive && command -v gdb >/dev/null || return 0
+  local pid
+  for pid in "$app_pid" $(pgrep -P "$app_pid"); do
+    echo "process $pid:" >&2
+    gdb -p "$pid" -batch -ex "thread apply 1 bt 40" -ex "thread apply all bt 6" 2>/dev/null |
+      grep -E "^#|^Thread" | head -120 >&2
+  done
+}
+
 # A key sent before a window listens is lost, so it is sent again until the
 # window goes: boxes close on their key, and Escape and F1 end the window.
 answer_box() {  # NAME KEY
   local box
-  box=$(wait_for_window "$1" 120) || fail "no box \"$1\""
+  box=$(wait_for_window "$1" 120) || {
+    xwininfo -root -tree 2>/dev/null | grep -v "has no name" | sed 's/^/  window: /' >&2
+    dump_stacks
+    fail "no box \"$1\""
+  }
   for _ in 1 2 3 4 5; do
     xdotool key --window "$box" "$2" 2>/dev/null
     for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
@@ -103,16 +119,7 @@ expect_exit() {  # CODE SECONDS
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ] && alive; do sleep 0.1; done
   if alive; then
-    # The main thread whole, the others' tops, and any child (SDL draws its
-    # boxes in one) as far as it got.
-    if command -v gdb >/dev/null; then
-      local pid
-      for pid in "$app_pid" $(pgrep -P "$app_pid"); do
-        echo "process $pid:" >&2
-        gdb -p "$pid" -batch -ex "thread apply 1 bt 40" -ex "thread apply all bt 6" 2>/dev/null |
-          grep -E "^#|^Thread" | head -120 >&2
-      done
-    fi
+    dump_stacks
     fail "still running after $2 s"
   fi
   wait "$app_pid"

@@ -3,10 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include "demo/demo.h"
+#include "demo_support.h"
 
 std::filesystem::path DataProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
@@ -23,12 +21,7 @@ bool Unpack(const std::filesystem::path& dir) {
 }
 
 bool StartShow() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
+    SetShowProjection();
     // The show keeps both for the rest of the process, as the shell's are.
     static KeyState keys = {};
     static DemoWindow window = {};

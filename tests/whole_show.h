@@ -7,6 +7,6 @@
 std::filesystem::path DataProgram();
 // Runs the data program in `dir` as the shell does; true when it ended well.
 bool Unpack(const std::filesystem::path& dir);
-// Sets the window's projection in the current GL context, then starts the
+// Sets the show's view in the current GL context, then starts the
 // show in an 800 x 600 window of 16 bits; true when the show can run.
 bool StartShow();

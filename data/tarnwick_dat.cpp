@@ -1,6 +1,5 @@
 // The data program: with "-o" it writes the show's files into the current
 // folder. Everything is checked before the first file is written.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,8 +14,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: Tarnwick.dat -o  (writes the show's data files into the current folder)\n");
         return 2;
     }
-    // Past a file size limit, fail the write and clean up instead of dying.
-    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<ArchiveEntry> entries;
     std::string error;
     if (!ReadArchive(EmbeddedArchive(), EmbeddedArchiveSize(), entries, error) ||

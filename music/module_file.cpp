@@ -1,44 +1,15 @@
 #include "music/module_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "music/music_error.h"
+#include "platform/file_io.h"
 
 namespace {
 
 // Half of full scale, as a master volume of 128 out of 256.
 constexpr int kMasterGainMillibel = -602;
 constexpr int kMixedChannels = 32;
-
-int ReadWholeFile(const char* path, std::vector<char>* bytes) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? kMusicFileNotFound : kMusicLoadFailed;
-    int result = kMusicOk;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = kMusicLoadFailed;
-    } else {
-        try {
-            bytes->resize(static_cast<size_t>(info.st_size));
-        } catch (const std::bad_alloc&) {
-            result = kMusicOutOfMemory;
-        }
-        size_t done = 0;
-        while (result == kMusicOk && done < bytes->size()) {
-            ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) result = kMusicLoadFailed;
-            else done += static_cast<size_t>(got);
-        }
-    }
-    close(fd);
-    return result;
-}
 
 void MuteChannelsBeyondMixer(openmpt_module_ext* module) {
     openmpt_module_ext_interface_interactive interactive{};
@@ -54,8 +25,12 @@ void MuteChannelsBeyondMixer(openmpt_module_ext* module) {
 
 ModulePtr LoadModule(const char* path, int* error) {
     std::vector<char> bytes;
-    *error = ReadWholeFile(path, &bytes);
-    if (*error != kMusicOk) return nullptr;
+    switch (ReadWholeFile(path, &bytes)) {
+        case ReadFailure::kNone: *error = kMusicOk; break;
+        case ReadFailure::kNotFound: *error = kMusicFileNotFound; return nullptr;
+        case ReadFailure::kOutOfMemory: *error = kMusicOutOfMemory; return nullptr;
+        case ReadFailure::kOther: *error = kMusicLoadFailed; return nullptr;
+    }
 
     // Without dither the output depends on nothing but the module and the
     // position, so an offline render hears exactly what the device played.

@@ -4,15 +4,21 @@
 #include <vector>
 
 // The folders a program name is looked up in, in order: the running
-// executable's own folder, the current folder, then each folder of PATH.
+// executable's own folder, the current folder, on Windows the system's
+// folders, then each folder of PATH.
 std::vector<std::string> ProgramSearchPath();
 // The first executable file `name` in `folders`; a name with a slash is taken
-// as it stands. Empty when none is found.
+// as it stands. Empty when none is found. Windows matches the name without
+// regard to case.
 std::string FindProgram(const std::string& name, const std::vector<std::string>& folders);
 // A command line cut into arguments at blanks; double quotes group blanks.
 std::vector<std::string> SplitCommandLine(const char* command_line);
 
+#ifdef _WIN32
+using ProcessHandle = void*;
+#else
 using ProcessHandle = int;
+#endif
 // Starts the program the first word names, found by ProgramSearchPath, with
 // the other words as arguments, in the current folder and environment; never
 // through a shell. False, silently, when it cannot be started.

@@ -1,5 +1,5 @@
-# The two commands of the README. Both install what is missing, then build.
-.PHONY: run test build deps
+# The commands of the README. Each installs what is missing, then builds.
+.PHONY: run test build deps windows
 
 deps:
 	@scripts/deps.sh
@@ -12,3 +12,6 @@ run: build
 
 test: build
 	@scripts/test.sh
+
+windows: deps
+	@scripts/windows.sh

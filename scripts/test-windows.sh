@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Windows pass: builds with scripts/windows.sh, then, on one Xvfb with
+# Mesa's software GL reached through Wine's OpenGL, runs the tests built for
+# Windows under Wine (ctest, Wine as the cross-compiling emulator) and the
+# end-to-end cases of tests/wine_e2e.sh on the real programs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+win_build=${WIN_BUILD_DIR:-$root/build-win}
+"$root/scripts/windows.sh" --tests
+
+export WINEPREFIX=$win_build/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  start=$SECONDS
+  rm -rf "$WINEPREFIX"
+  wineboot -u
+  # A desktop of Wine's own: without a window manager every window's close
+  # otherwise waits two seconds for one.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
+  wineserver -w
+  touch "$WINEPREFIX/.ready"
+  echo "windows: Wine prefix made in $((SECONDS - start)) s" >&2
+fi
+
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  set -uo pipefail
+  # One server for every test: each start then costs half a second, not two.
+  wineserver -p
+  trap "wineserver -k" EXIT
+  status=0
+  (cd "$1" && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1
+  for case in $(bash "$2" --list); do
+    bash "$2" "$case" "$1/dist" "$3" || status=1
+  done
+  exit $status
+' windows-pass "$win_build" "$root/tests/wine_e2e.sh" "${BUILD_DIR:-$root/build}/bin/Tarnwick.dat"

@@ -1,0 +1,63 @@
+# The tests that also run on Windows, under Wine in CI: those that need neither
+# X of their own, ffmpeg, the generators nor fork. One ctest test per program,
+# as each start under Wine costs about half a second. The excluded cases pin
+# what only Linux does: no display at all, case-sensitive names beside each
+# other, POSIX programs as children.
+if(WIN32)
+  target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_env_win.h)
+
+  function(add_windows_test name)
+    cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES;EXCLUDE" ${ARGN})
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} tarnwick_test_support GTest::gtest_main)
+    set(filter "")
+    if(arg_EXCLUDE)
+      string(REPLACE ";" ":" excluded "${arg_EXCLUDE}")
+      set(filter --gtest_filter=-${excluded})
+    endif()
+    add_test(NAME win.${name} COMMAND ${name} ${filter})
+    set_tests_properties(win.${name} PROPERTIES TIMEOUT 300)
+  endfunction()
+
+  add_windows_test(platform_test
+    SOURCES platform_keys_test.cpp platform_files_test.cpp platform_process_win_test.cpp platform_window_test.cpp
+    LIBRARIES tarnwick_platform
+    EXCLUDE DeleteFileA.EverySpellingOfTheNameGoes MessageBoxA.WithoutADisplayTheTextGoesToStandardError)
+  add_executable(process_child support/process_child_win.cpp)
+  add_dependencies(platform_test process_child)
+  add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive)
+  add_windows_test(diag_test SOURCES diag_test.cpp LIBRARIES tarnwick_diag)
+  add_windows_test(app_test SOURCES app_test.cpp app_test_hooks.cpp LIBRARIES tarnwick_app
+    EXCLUDE ShellRegistration.ASecondRegistrationOfTheClassFails)
+
+  add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp support/disk_audio_tap.cpp)
+  target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_test_support PkgConfig::SDL2 Threads::Threads)
+  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support)
+
+  add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
+  target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
+  target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
+  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx)
+  add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files)
+  add_windows_test(gfx_model3ds_test SOURCES gfx_model3ds_test.cpp
+    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files)
+
+  add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
+  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)
+  add_windows_test(demo_timeline_test SOURCES demo_timeline_test.cpp demo_acts_double.cpp
+    LIBRARIES tarnwick_demo_test_support)
+  foreach(name overlay text_writer bezier)
+    add_windows_test(demo_${name}_test SOURCES demo_${name}_test.cpp LIBRARIES tarnwick_demo_test_support)
+  endforeach()
+  foreach(name effects opening capture closing)
+    add_windows_test(acts_${name}_test SOURCES acts_${name}_test.cpp LIBRARIES tarnwick_demo)
+  endforeach()
+
+  # The data program carries the native build's archive byte for byte.
+  add_test(NAME win.data_archive_bytes
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:tarnwick_dat> -DARCHIVE=${TARNWICK_NATIVE_ARCHIVE}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/support/archive_bytes.cmake)
+endif()

@@ -1,6 +1,7 @@
 #include "gfx/rv_texture.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cctype>

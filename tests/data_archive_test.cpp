@@ -30,7 +30,7 @@ bool Read(const std::vector<uint8_t>& archive, std::vector<ArchiveEntry>& entrie
 std::vector<std::string> FilesUnder(const fs::path& root) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory()) files.push_back(fs::relative(e.path(), root).string());
+        if (!e.is_directory()) files.push_back(fs::relative(e.path(), root).generic_string());
     return files;
 }
 

@@ -108,7 +108,7 @@ void WriteModel(const std::filesystem::path& path) {
 
 void WriteSolidJpeg(const std::filesystem::path& path, int width, int height, unsigned char red,
                     unsigned char green, unsigned char blue) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);

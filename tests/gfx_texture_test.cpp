@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "diag/trace.h"
+#include "platform/gl_proc.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
 #include "support/temp_dir.h"
@@ -340,7 +342,8 @@ TEST_F(TextureTest, OperationsTheShowDoesNotCallSetTheirState) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<uint32_t>(bound), env.texture_id);
-    glActiveTexture(GL_TEXTURE0);
+    // Past GL 1.1 on every system, so fetched by name.
+    reinterpret_cast<PFNGLACTIVETEXTUREPROC>(GetGLProcAddress("glActiveTexture"))(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<uint32_t>(bound), sky.texture_id);
 }

@@ -15,7 +15,7 @@ TEST(DeleteFileA, MatchesTheNameWithoutRegardToCase) {
     TempDir dir;
     Touch(dir / "tarnwick.xm");
     Touch(dir / "estrella2.3ds");
-    EXPECT_TRUE(DeleteFileA((dir / "Tarnwick.xm").c_str()));
+    EXPECT_TRUE(DeleteFileA((dir / "Tarnwick.xm").string().c_str()));
     EXPECT_FALSE(fs::exists(dir / "tarnwick.xm"));
     EXPECT_TRUE(fs::exists(dir / "estrella2.3ds"));
 }
@@ -38,7 +38,7 @@ TEST(DeleteFileA, EverySpellingOfTheNameGoes) {
     TempDir dir;
     Touch(dir / "demo.log");
     Touch(dir / "DEMO.LOG");
-    EXPECT_TRUE(DeleteFileA((dir / "Demo.Log").c_str()));
+    EXPECT_TRUE(DeleteFileA((dir / "Demo.Log").string().c_str()));
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -46,9 +46,9 @@ TEST(DeleteFileA, MissingFilesFoldersAndPrefixesAreLeftAlone) {
     TempDir dir;
     fs::create_directory(dir / "Textures");
     Touch(dir / "tarnwick.xm.bak");
-    EXPECT_FALSE(DeleteFileA((dir / "tarnwick.xm").c_str()));
-    EXPECT_FALSE(DeleteFileA((dir / "textures").c_str()));
-    EXPECT_FALSE(DeleteFileA((dir / "missing" / "file").c_str()));
+    EXPECT_FALSE(DeleteFileA((dir / "tarnwick.xm").string().c_str()));
+    EXPECT_FALSE(DeleteFileA((dir / "textures").string().c_str()));
+    EXPECT_FALSE(DeleteFileA((dir / "missing" / "file").string().c_str()));
     EXPECT_FALSE(DeleteFileA(""));
     EXPECT_TRUE(fs::exists(dir / "Textures"));
     EXPECT_TRUE(fs::exists(dir / "tarnwick.xm.bak"));

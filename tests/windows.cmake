@@ -4,7 +4,8 @@
 # what only Linux does: no display at all, case-sensitive names beside each
 # other, POSIX programs as children.
 if(WIN32)
-  target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_env_win.h)
+  target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
+  target_compile_definitions(tarnwick_test_support PUBLIC _USE_MATH_DEFINES)
 
   function(add_windows_test name)
     cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES;EXCLUDE" ${ARGN})
@@ -25,12 +26,14 @@ if(WIN32)
     EXCLUDE DeleteFileA.EverySpellingOfTheNameGoes MessageBoxA.WithoutADisplayTheTextGoesToStandardError)
   add_executable(process_child support/process_child_win.cpp)
   add_dependencies(platform_test process_child)
-  add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive)
+  # Symbolic links there need a privilege that a viewer's account lacks.
+  add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive
+    EXCLUDE Extract.SymbolicLinkOnTheWayIsRefused)
   add_windows_test(diag_test SOURCES diag_test.cpp LIBRARIES tarnwick_diag)
   add_windows_test(app_test SOURCES app_test.cpp app_test_hooks.cpp LIBRARIES tarnwick_app
     EXCLUDE ShellRegistration.ASecondRegistrationOfTheClassFails)
 
-  add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp support/disk_audio_tap.cpp)
+  add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp)
   target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_test_support PkgConfig::SDL2 Threads::Threads)
   add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support)

@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=FILE -DARCHIVE=FILE -P archive_bytes.cmake: fails unless the
 # program's file holds the archive's bytes unchanged, on a byte boundary.
+cmake_minimum_required(VERSION 3.25)
 file(READ "${ARCHIVE}" archive HEX)
 file(READ "${PROGRAM}" program HEX)
 string(LENGTH "${archive}" archive_length)

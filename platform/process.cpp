@@ -21,3 +21,16 @@ std::vector<std::string> SplitCommandLine(const char* command_line) {
     if (in_word) words.push_back(word);
     return words;
 }
+
+void AppendPathList(const std::string& list, char separator, const std::string& empty,
+                    std::vector<std::string>* folders) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = list.find(separator, start);
+        const std::string folder = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!folder.empty()) folders->push_back(folder);
+        else if (!empty.empty()) folders->push_back(empty);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}

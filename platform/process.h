@@ -11,6 +11,10 @@ std::vector<std::string> ProgramSearchPath();
 // as it stands. Empty when none is found. Windows matches the name without
 // regard to case.
 std::string FindProgram(const std::string& name, const std::vector<std::string>& folders);
+// Appends the folders of a PATH-style list; an empty entry stands for `empty`
+// and is left out when that is empty too.
+void AppendPathList(const std::string& list, char separator, const std::string& empty,
+                    std::vector<std::string>* folders);
 // A command line cut into arguments at blanks; double quotes group blanks.
 std::vector<std::string> SplitCommandLine(const char* command_line);
 

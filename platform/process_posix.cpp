@@ -30,17 +30,7 @@ std::vector<std::string> ProgramSearchPath() {
     std::vector<std::string> folders;
     if (std::string own = ExecutableFolder(); !own.empty()) folders.push_back(own);
     folders.push_back(".");
-    if (const char* path = std::getenv("PATH")) {
-        std::string rest(path);
-        size_t start = 0;
-        while (start <= rest.size()) {
-            const size_t end = rest.find(':', start);
-            std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            folders.push_back(folder.empty() ? "." : folder);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
+    if (const char* path = std::getenv("PATH")) AppendPathList(path, ':', ".", &folders);
     return folders;
 }
 

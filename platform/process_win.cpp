@@ -32,17 +32,7 @@ std::vector<std::string> ProgramSearchPath() {
         if (!folder.empty()) folders.push_back(folder);
     char path[32767];
     const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
-    if (length > 0 && length < sizeof path) {
-        const std::string rest(path, length);
-        size_t start = 0;
-        while (start <= rest.size()) {
-            const size_t end = rest.find(';', start);
-            std::string folder = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!folder.empty()) folders.push_back(folder);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
+    if (length > 0 && length < sizeof path) AppendPathList(std::string(path, length), ';', "", &folders);
     return folders;
 }
 

@@ -26,7 +26,8 @@ fi
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   set -uo pipefail
   # One server for every test: each start then costs half a second, not two.
-  wineserver -p
+  # It must not hold the output of whatever started it.
+  wineserver -p </dev/null >/dev/null 2>&1
   trap "wineserver -k" EXIT
   status=0
   (cd "$1" && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1

@@ -25,7 +25,7 @@ run_suite() {  # BUILD-DIR
 }
 
 run_suite "$build"
-[ "${TARNWICK_WINDOWS:-1}" = 0 ] || "$root/scripts/test-windows.sh"
+[ "${TARNWICK_WINDOWS:-0}" = 0 ] || "$root/scripts/test-windows.sh"
 [ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
 
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON

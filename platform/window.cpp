@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -223,7 +224,11 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     auto window_class = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) {
         return SDL_strcasecmp(c.name.c_str(), class_name) == 0 && c.instance == instance;
     });
-    if (window_class == classes.end() || width <= 0 || height <= 0 || !EnsureVideo()) return nullptr;
+    if (window_class == classes.end() || width <= 0 || height <= 0) return nullptr;
+    if (!EnsureVideo()) {
+        std::fprintf(stderr, "CreateWindowExA: no video: %s\n", SDL_GetError());
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     const SDL_DisplayMode* mode = PendingDisplayMode();
@@ -239,7 +244,10 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_Window* sdl_window = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
-    if (!sdl_window) return nullptr;
+    if (!sdl_window) {
+        std::fprintf(stderr, "CreateWindowExA: SDL_CreateWindow: %s\n", SDL_GetError());
+        return nullptr;
+    }
     if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(sdl_window, mode);
 
     windows.push_back(std::make_unique<Window>());

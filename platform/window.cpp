@@ -83,9 +83,15 @@ void PostKey(Window* window, const SDL_KeyboardEvent& key) {
 void Translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (Window* window = FindSdl(event.key.windowID)) PostKey(window, event.key);
+        case SDL_KEYUP: {
+            // For a moment after a mode switch SDL holds the focus change
+            // back, and keys pressed meanwhile name no window: they are the
+            // newest window's, which has the display's focus.
+            Window* window = FindSdl(event.key.windowID);
+            if (!window && event.key.windowID == 0 && !windows.empty()) window = windows.back().get();
+            if (window) PostKey(window, event.key);
             break;
+        }
         case SDL_WINDOWEVENT: {
             Window* window = FindSdl(event.window.windowID);
             if (!window) break;

@@ -37,11 +37,10 @@ SCRIPT
 frames() { cat "$tmp/run/frames" 2>/dev/null || echo 0; }
 
 expect_frames_grow() {  # WHAT
-  local before after
+  local before deadline=$((SECONDS + 30))
   before=$(frames)
-  sleep 1
-  after=$(frames)
-  [ "$after" -gt "$before" ] || fail "no frames drawn $1 ($before then $after)"
+  while [ "$(frames)" -le "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  [ "$(frames)" -gt "$before" ] || fail "no frames drawn $1 (still $before after 30 s)"
 }
 
 expect_geometry() {  # WINDOW

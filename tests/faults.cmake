@@ -5,7 +5,8 @@ if(TARGET tarnwick AND TARGET tarnwick_dat AND TARGET e2e_xclose)
   add_executable(tarnwick_at ${PROJECT_SOURCE_DIR}/app/main.cpp faults_position.cpp)
   target_link_libraries(tarnwick_at PRIVATE tarnwick_app tarnwick_demo)
 
-  set(fault_rows data-program-missing data-archive-damaged data-folder-read-only no-audio-device no-display end)
+  set(fault_rows data-program-missing data-archive-damaged data-folder-read-only no-audio-device no-display end
+                 display-lost-alone display-lost-after-sigterm display-lost-after-escape display-lost-at-end)
   foreach(kind scene-texture picture font model model-map module)
     list(APPEND fault_rows missing-${kind})
     foreach(how truncated random lying)

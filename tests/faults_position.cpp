@@ -17,7 +17,11 @@ constexpr int kRowsPerOrder = 128;
 class ClockPosition : public MusicPositionSource {
 public:
     explicit ClockPosition(long first_row) : first_row_(first_row) {}
-    int Order() override { return static_cast<int>(Now() / kRowsPerOrder); }
+    int Order() override {
+        const int order = static_cast<int>(Now() / kRowsPerOrder);
+        if (order != told_order_) Tell(order);
+        return order;
+    }
     int Row() override { return static_cast<int>(Now() % kRowsPerOrder); }
 
 private:
@@ -29,7 +33,19 @@ private:
         }
         return first_row_ + std::chrono::duration_cast<std::chrono::microseconds>(now - start_).count() / kRowMicros;
     }
+    // Each order as it is first told, one a line, to the file TARNWICK_TOLD
+    // names, so a test sees that frames ran and how far.
+    void Tell(int order) {
+        told_order_ = order;
+        const char* path = std::getenv("TARNWICK_TOLD");
+        if (!path) return;
+        if (std::FILE* file = std::fopen(path, "a")) {
+            std::fprintf(file, "%d\n", order);
+            std::fclose(file);
+        }
+    }
     long first_row_;
+    int told_order_ = -1;
     bool started_ = false;
     std::chrono::steady_clock::time_point start_;
 };

@@ -42,12 +42,14 @@ window_named() {
   xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
 }
 
+viewable() { grep -q IsViewable <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
+
 wait_for_window() {  # NAME SECONDS [NOT-ID]
   local id deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
     id=$(window_named "$1")
     # A window is named before it is set up; it is ready once it is shown.
-    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && viewable "$id"; then
       echo "$id"
       return 0
     fi
@@ -92,7 +94,7 @@ answer_box() {  # NAME KEY
   local box="" pid="" deadline=$((SECONDS + 120))
   while [ $SECONDS -lt $deadline ] && alive; do
     pid=$(new_child) && box=$(window_named "$1") && [ -n "$box" ] &&
-      xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && break
+      viewable "$box" && break
     box=""
     sleep 0.1
   done

@@ -1,11 +1,14 @@
 // The real shell and show, with the music position told by a clock that
 // starts at the first frame from the order and row in TARNWICK_AT ("86:0"),
 // so an end-to-end run reaches any act, and the end, in seconds. The module
-// still plays from order 34 on the audio device.
+// still plays from order 34 on the audio device. As the show's music starts
+// again with each window cycle, so does the clock: a row that toggles the
+// window many times never runs into the end.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/demo.h"
 #include "music/music.h"
 
 namespace {
@@ -23,6 +26,7 @@ public:
         return order;
     }
     int Row() override { return static_cast<int>(Now() % kRowsPerOrder); }
+    void Restart() { started_ = false; }
 
 private:
     long Now() {
@@ -60,3 +64,11 @@ ClockPosition* FromEnvironment() {
 const bool installed = (SetMusicPositionSource(FromEnvironment()), true);
 
 }  // namespace
+
+// The build wraps the show's InitDemo with this one: the linker's --wrap, which
+// knows InitDemo by its mangled name.
+extern "C" bool __real__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state);
+extern "C" bool __wrap__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state) {
+    FromEnvironment()->Restart();
+    return __real__Z8InitDemoP10DemoWindowPi(window, key_state);
+}

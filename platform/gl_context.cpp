@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 #include "platform/sdl_video.h"
 
 void* GetDC(void* window) { return DeviceContextOf(window); }
@@ -27,7 +29,13 @@ void* wglCreateContext(void* device_context) {
     void* window = WindowOfDeviceContext(device_context);
     if (!window) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(SdlWindowOf(window));
-    if (!context) return nullptr;
+    if (!context) {
+        std::fprintf(stderr, "wglCreateContext: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // The show advances per frame, so it waits for the display's refresh
+    // where the system lets it; a refusal (a virtual display) leaves it free.
+    SDL_GL_SetSwapInterval(1);
     // SDL's offscreen driver draws into a single buffer.
     int double_buffered = 0;
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffered);
@@ -38,7 +46,9 @@ void* wglCreateContext(void* device_context) {
 bool wglMakeCurrent(void* device_context, void* gl_context) {
     void* window = WindowOfDeviceContext(device_context);
     if (!window) return gl_context == nullptr;
-    return SDL_GL_MakeCurrent(SdlWindowOf(window), gl_context) == 0;
+    if (SDL_GL_MakeCurrent(SdlWindowOf(window), gl_context) == 0) return true;
+    std::fprintf(stderr, "wglMakeCurrent: %s\n", SDL_GetError());
+    return false;
 }
 
 bool wglDeleteContext(void* gl_context) {

@@ -22,16 +22,12 @@ int MessageBoxA(void* owner, const char* text, const char* caption, unsigned typ
     SDL_MessageBoxData data = {flags,        SdlWindowOf(owner), caption ? caption : "", text ? text : "",
                                button_count, buttons,            nullptr};
     int pressed = -1;
-    // With video started SDL asks the display's own dialog first. That dialog
-    // runs in a child process, which a loaded machine now and then fails to
-    // start: on a live display the box is tried again before giving up.
-    const bool display = EnsureVideo();
-    int shown = SDL_ShowMessageBox(&data, &pressed);
-    for (int attempt = 1; shown != 0 && display && attempt < 3; ++attempt) {
-        SDL_Delay(200);
-        shown = SDL_ShowMessageBox(&data, &pressed);
-    }
-    if (shown != 0) {
+    // With video started SDL asks the display's own dialog first. On X11 SDL
+    // draws it in a child process, with a core font that the display must
+    // have; that child's reason for failing stays in the child, so the reason
+    // shown is that of the last way SDL tried.
+    EnsureVideo();
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         std::fprintf(stderr, "%s: %s\n(no dialog could be shown: %s)\n", caption ? caption : "", text ? text : "",
                      SDL_GetError());
         return yes_no ? IDYES : IDOK;

@@ -7,6 +7,10 @@
 // changed display mode); false when no video driver works.
 bool EnsureVideo();
 
+// From here on, losing the display's connection ends the process at once: one
+// line on standard error, exit code 1, the dead connection left untouched.
+void EndOnLostDisplay();
+
 SDL_Window* SdlWindowOf(void* window);
 void* WindowOfSdl(SDL_Window* sdl_window);
 // The DC handle of a window; the window of a DC, null for the screen's.

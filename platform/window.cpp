@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -82,9 +83,15 @@ void PostKey(Window* window, const SDL_KeyboardEvent& key) {
 void Translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (Window* window = FindSdl(event.key.windowID)) PostKey(window, event.key);
+        case SDL_KEYUP: {
+            // For a moment after a mode switch SDL holds the focus change
+            // back, and keys pressed meanwhile name no window: they are the
+            // newest window's, which has the display's focus.
+            Window* window = FindSdl(event.key.windowID);
+            if (!window && event.key.windowID == 0 && !windows.empty()) window = windows.back().get();
+            if (window) PostKey(window, event.key);
             break;
+        }
         case SDL_WINDOWEVENT: {
             Window* window = FindSdl(event.window.windowID);
             if (!window) break;
@@ -140,6 +147,7 @@ void StopVideo() {
 
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    EndOnLostDisplay();
     // Closing the window is a message to its procedure, not the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -222,7 +230,11 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     auto window_class = std::find_if(classes.begin(), classes.end(), [&](const WindowClass& c) {
         return SDL_strcasecmp(c.name.c_str(), class_name) == 0 && c.instance == instance;
     });
-    if (window_class == classes.end() || width <= 0 || height <= 0 || !EnsureVideo()) return nullptr;
+    if (window_class == classes.end() || width <= 0 || height <= 0) return nullptr;
+    if (!EnsureVideo()) {
+        std::fprintf(stderr, "CreateWindowExA: no video: %s\n", SDL_GetError());
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     const SDL_DisplayMode* mode = PendingDisplayMode();
@@ -238,7 +250,10 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_Window* sdl_window = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
-    if (!sdl_window) return nullptr;
+    if (!sdl_window) {
+        std::fprintf(stderr, "CreateWindowExA: SDL_CreateWindow: %s\n", SDL_GetError());
+        return nullptr;
+    }
     if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(sdl_window, mode);
 
     windows.push_back(std::make_unique<Window>());

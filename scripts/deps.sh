@@ -8,11 +8,13 @@ packages=(
   libsdl2-dev libopenmpt-dev libxmp-dev libjpeg62-turbo-dev zlib1g-dev libpng-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
   libx11-dev xvfb xauth xdotool x11-utils ffmpeg clang libclang-rt-14-dev
+  # SDL draws its X11 message boxes with a core font that only these provide.
+  xfonts-base
 )
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done

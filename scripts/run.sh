@@ -20,13 +20,13 @@ if [ "${1:-}" = "--on-virtual-display" ]; then
   answered=0
   while kill -0 "$pid" 2>/dev/null; do
     if [ $answered -eq 0 ] && box=$(window_named "Are you sure?") && [ -n "$box" ]; then
-      xdotool key --window "$box" Escape 2>/dev/null
+      xdotool windowfocus --sync "$box" key Escape 2>/dev/null
       echo "run: no display: playing on a virtual display; answered No to \"Fullscreen?\"" >&2
       answered=1
     fi
     # Nobody can read a box there: its text went nowhere, so dismiss it and say so.
     if box=$(window_named "Error") && [ -n "$box" ]; then
-      xdotool key --window "$box" Return 2>/dev/null
+      xdotool windowfocus --sync "$box" key Return 2>/dev/null
       echo "run: no display: dismissed a box named \"Error\"" >&2
     fi
     sleep 0.3

@@ -18,10 +18,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 run_suite() {  # BUILD-DIR
-  # A test that fails runs once more: the end-to-end runs depend on SDL's X11
-  # dialog, which now and then does not come up on a loaded machine.
-  (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" --timeout 600 \
-     --repeat until-pass:2)
+  (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" --timeout 600)
 }
 
 run_suite "$build"

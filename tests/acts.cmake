@@ -17,6 +17,6 @@ if(TARGET tarnwick_gfx AND TARGET tarnwick_music)
     add_dependencies(acts_show_test tarnwick_dat)
   endif()
   add_test(NAME acts_show COMMAND acts_show_test)
-  set_tests_properties(acts_show PROPERTIES TIMEOUT 1200
+  set_tests_properties(acts_show PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 1200
                        ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp")
 endif()

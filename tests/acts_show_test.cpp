@@ -18,11 +18,16 @@
 
 namespace {
 
+// The frames are drawn on the test's thread; the music's audio thread keeps
+// playing meanwhile, and what it allocates is not the frames'.
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+std::atomic<long> other_threads_allocations{0};
+thread_local bool drawing_thread = false;
 
 void* CountedAllocation(std::size_t size) noexcept {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed))
+        (drawing_thread ? allocations : other_threads_allocations).fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -76,6 +81,7 @@ TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
     ASSERT_TRUE(Unpack(dir.path()));
     ScopedCwd cwd(dir.path());
 
+    drawing_thread = true;
     GlTestContext gl;
     ASSERT_TRUE(gl.ok());
     ShowPosition position;
@@ -114,6 +120,7 @@ TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
         }
     }
     counting = false;
+    std::cout << "allocations on other threads meanwhile: " << other_threads_allocations.load() << "\n";
     EXPECT_EQ(allocations.load(), 0);
 
     SetMusicPositionSource(nullptr);

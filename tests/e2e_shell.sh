@@ -37,17 +37,18 @@ SCRIPT
 frames() { cat "$tmp/run/frames" 2>/dev/null || echo 0; }
 
 expect_frames_grow() {  # WHAT
-  local before after
+  local before deadline=$((SECONDS + 30))
   before=$(frames)
-  sleep 1
-  after=$(frames)
-  [ "$after" -gt "$before" ] || fail "no frames drawn $1 ($before then $after)"
+  while [ "$(frames)" -le "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  [ "$(frames)" -gt "$before" ] || fail "no frames drawn $1 (still $before after 30 s)"
 }
 
 expect_geometry() {  # WINDOW
   local info
   info=$(xwininfo -id "$1")
-  echo "$info" | grep -q "Width: 800" && echo "$info" | grep -q "Height: 600" || fail "window $1 is not 800 x 600: $info"
+  # Here-strings, not pipes: under pipefail, grep -q ending at its first match
+  # can leave the writer with SIGPIPE, and the test with a false failure.
+  grep -q "Width: 800" <<<"$info" && grep -q "Height: 600" <<<"$info" || fail "window $1 is not 800 x 600: $info"
 }
 
 # Without a window manager nothing is drawn around a window, so the two modes
@@ -57,15 +58,15 @@ expect_framed() {  # WINDOW
   expect_geometry "$1"
   local props
   props=$(xprop -id "$1")
-  echo "$props" | grep -q "_MOTIF_WM_HINTS" && fail "window $1 asks for no frame"
-  echo "$props" | grep -q "program specified minimum size: 800 by 600" || fail "window $1 is not a fixed-size framed window"
+  grep -q "_MOTIF_WM_HINTS" <<<"$props" && fail "window $1 asks for no frame"
+  grep -q "program specified minimum size: 800 by 600" <<<"$props" || fail "window $1 is not a fixed-size framed window"
   note "framed window $1 with an 800 x 600 client area"
 }
 
 expect_fullscreen() {  # WINDOW
   expect_geometry "$1"
-  xwininfo -id "$1" | grep -q "Absolute upper-left X:  0" || fail "window $1 is not at the screen's corner"
-  xprop -id "$1" | grep -q "program specified minimum size" && fail "window $1 is a framed window"
+  grep -q "Absolute upper-left X:  0" <<<"$(xwininfo -id "$1")" || fail "window $1 is not at the screen's corner"
+  grep -q "program specified minimum size" <<<"$(xprop -id "$1")" && fail "window $1 is a framed window"
   note "fullscreen window $1"
 }
 

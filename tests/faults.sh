@@ -43,6 +43,7 @@ data_program() {  # real | missing | INJECT
 "$exe/Tarnwick.real" "\$@" 2>"$tmp/unpack.err" || exit
 $(declare -f damage)
 $1
+find . -mindepth 1 -printf '%p %s\\n' | LC_ALL=C sort >"$tmp/unpacked"
 SCRIPT
       chmod +x "$exe/Tarnwick.dat"
       ;;
@@ -100,17 +101,13 @@ expect_as_found() {
   note "the folder is as it was found"
 }
 
-# The viewer's files are there; the show's own files are still there too.
-expect_left() {  # FILE...
-  expect_mine
-  local f
-  for f in "$@"; do [ -e "$run/$f" ] || fail "$f was not left"; done
-  note "the unpacked files stay: $*"
-}
-
-expect_mine() {
-  [ "$(cat "$run/notes.txt")" = "my notes" ] && [ "$(cat "$run/holiday/beach.jpg")" = "photo" ] ||
-    fail "the viewer's files were touched"
+# The folder holds what the data program left there, no more and no less.
+expect_as_unpacked() {
+  local now
+  now=$(listing)
+  [ "$now" = "$(cat "$tmp/unpacked")" ] ||
+    fail "the folder is not as the data program left it: $(diff "$tmp/unpacked" <(echo "$now") | tr '\n' ' ')"
+  note "the folder is as the data program left it"
 }
 
 # Start-up as a viewer does it: answer No, so the window is framed.
@@ -130,6 +127,16 @@ show_runs_then_escape() {  # [PATTERN on standard error, else nothing there]
   expect_err "${1:-}"
   expect_out ""
   expect_as_found
+}
+
+# Waits for the program's end, whatever its exit code, which it leaves in code.
+expect_ended_within() {  # SECONDS
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  while alive && [ "$(date +%s%N)" -lt "$deadline" ]; do sleep 0.05; done
+  alive && { dump_stacks; fail "still running $1 s after the display went"; }
+  wait "$app_pid"
+  code=$?
+  app_pid=""
 }
 
 # The data file each kind of row works on.
@@ -156,18 +163,19 @@ expect_outcome() {  # OUTCOME [ARGUMENT]
       expect_exit 0 120
       expect_out ""
       expect_err ""
-      expect_left tarnwick.xm textures
+      expect_as_unpacked
       ;;
     jpeg-error)  # the JPEG library's own fatal error: its message, exit 1, the files stay
       expect_exit 1 120
       expect_out ""
       expect_err "$2"
-      expect_left tarnwick.xm textures
+      expect_as_unpacked
       ;;
-    music-error)  # one line on standard output, exit 1, the files stay
+    music-error)  # one line on standard output and nothing else, exit 1, the files stay
       expect_exit 1 120
       expect_out "$2"
-      expect_left textures
+      expect_err ""
+      expect_as_unpacked
       ;;
     *) fail "unknown outcome $1" ;;
   esac
@@ -297,17 +305,17 @@ case "$row" in
     ;;
   no-audio-device)
     start_display 1024x768x16
-    data_program real
+    data_program ":"
     windowed_show tarnwick SDL_AUDIODRIVER=no-such-device
     expect_outcome music-error "Error initializing output device."
     ;;
   no-display)
-    data_program real
+    data_program ":"
     start_program tarnwick DISPLAY=
     expect_exit 0 120
     expect_out ""
     expect_err "Error Creating OpenGL Window"
-    expect_left estrella2.3ds textures
+    expect_as_unpacked
     ;;
   escape-at-*) keys_at "${row#escape-at-}" plain escape ;;
   close-at-*) keys_at "${row#close-at-}" plain close ;;
@@ -315,12 +323,52 @@ case "$row" in
   end)
     start_display 1024x768x16
     data_program real
-    # About three seconds of show before order 89.
-    windowed_show tarnwick_at TARNWICK_AT=88:60
+    # About three seconds of show before order 89, drawn in the window: the
+    # clock tells each order it reaches, and it only runs inside frames.
+    windowed_show tarnwick_at TARNWICK_AT=88:60 "TARNWICK_TOLD=$tmp/told"
+    wait_for_window Tarnwick 120 >/dev/null || fail "no show window before the end"
     expect_exit 0 120
+    [ "$(cat "$tmp/told" 2>/dev/null | tr '\n' ' ')" = "88 89 " ] ||
+      fail "the frames did not run from order 88 to 89: $(cat "$tmp/told" 2>/dev/null | tr '\n' ' ')"
+    note "frames ran from order 88 to the end at 89"
     expect_out ""
     expect_err ""
     expect_as_found
+    ;;
+  display-lost-*)
+    # The display goes while the show runs (alone), or a moment after the show
+    # was told to end (SIGTERM, Escape), or as it ends by itself at order 89.
+    # It must end at once either way: cleanly (exit 0, nothing said, folder as
+    # found) when its work with the display was done, else with exit 1 and one
+    # line, the files left as unpacked, since a show cut off mid-way cannot
+    # clean up.
+    start_display 1024x768x16
+    data_program ":"
+    case "${row#display-lost-}" in
+      at-end) windowed_show tarnwick_at TARNWICK_AT=88:100 "TARNWICK_TOLD=$tmp/told" ;;
+      *) windowed_show tarnwick ;;
+    esac
+    window=$(wait_for_window Tarnwick 120) || fail "no show window"
+    case "${row#display-lost-}" in
+      alone) ;;
+      after-sigterm) kill -TERM "$app_pid"; sleep 0.02 ;;
+      after-escape) xdotool windowfocus --sync "$window" keydown Escape; sleep 0.02 ;;
+      at-end) until grep -q 89 "$tmp/told" 2>/dev/null || ! alive; do :; done ;;
+    esac
+    kill -KILL "$xvfb_pid"
+    lost_at=$(date +%s%N)
+    expect_ended_within 5
+    note "ended $(( ($(date +%s%N) - lost_at) / 1000000 )) ms after the display went, exit code $code"
+    expect_out ""
+    if [ "$code" = 0 ]; then
+      expect_err ""
+      expect_as_found
+    else
+      [ "$code" = 1 ] || fail "exit code $code"
+      [ "$(cat "$tmp/err")" = "lost the connection to the display $DISPLAY" ] || fail "standard error is not the one line"
+      [ "$(listing)" = "$found" ] || expect_as_unpacked
+    fi
+    [ "${row#display-lost-}" = alone ] && [ "$code" = 0 ] && fail "the show ended cleanly without its display"
     ;;
   *)
     fail "unknown row"

@@ -4,6 +4,6 @@ if(TARGET tarnwick_demo AND TARGET tarnwick_dat)
   target_link_libraries(soak_test PRIVATE tarnwick_demo_test_support GTest::gtest_main)
   add_dependencies(soak_test tarnwick_dat)
   add_test(NAME soak COMMAND soak_test)
-  set_tests_properties(soak PROPERTIES TIMEOUT 1500
+  set_tests_properties(soak PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 1500
                        ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy")
 endif()

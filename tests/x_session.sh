@@ -16,26 +16,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# SDL's X11 dialog now and then fails to come up on a loaded machine, and the
-# program then goes on as a viewer who could not answer would. Such a run says
-# nothing of the case under test, so a failed one runs once more. A sourced
-# file sees the script's own arguments.
-script_args=("$@")
-rerun_if_no_dialog() {
-  [ -z "${RERUN_NO_DIALOG:-}" ] && grep -q "no dialog could be shown" "$program_err" 2>/dev/null || return 0
-  echo "[$label] no dialog came up on the display: running once more" >&2
-  trap - EXIT
-  cleanup
-  RERUN_NO_DIALOG=1 exec bash "$0" "${script_args[@]}"
-}
-
 fail() {
   echo "FAIL [$label]: $*" >&2
   local i
   for ((i = 0; i < ${#logs[@]}; i += 2)); do
     [ -f "${logs[i + 1]}" ] && sed "s/^/  ${logs[i]}: /" "${logs[i + 1]}" >&2
   done
-  [ -n "${DISPLAY:-}" ] && rerun_if_no_dialog
   exit 1
 }
 note() { echo "[$label] $*"; }
@@ -56,13 +42,14 @@ window_named() {
   xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\":" 'index($0, " " name " ") { print $1 }' | tail -n1
 }
 
+viewable() { grep -q IsViewable <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
+
 wait_for_window() {  # NAME SECONDS [NOT-ID]
   local id deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
     id=$(window_named "$1")
     # A window is named before it is set up; it is ready once it is shown.
-    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-      sleep 0.3
+    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && viewable "$id"; then
       echo "$id"
       return 0
     fi
@@ -86,33 +73,50 @@ dump_stacks() {
   done
 }
 
-# A key sent before a window listens is lost, so it is sent again until the
-# window goes: boxes close on their key, and Escape and F1 end the window.
-answer_box() {  # NAME KEY
-  local box
-  box=$(wait_for_window "$1" 120) || {
-    xwininfo -root -tree 2>/dev/null | grep -v "has no name" | sed 's/^/  window: /' >&2
-    dump_stacks
-    fail "no box \"$1\""
-  }
-  for _ in 1 2 3 4 5; do
-    xdotool key --window "$box" "$2" 2>/dev/null
-    for _ in $(seq 20); do gone "$box" && { note "answered \"$1\" with $2"; return 0; }; sleep 0.1; done
-  done
-  fail "box \"$1\" did not take $2"
+show_windows() {
+  xwininfo -root -tree 2>/dev/null | grep -v "has no name" | sed 's/^/  window: /' >&2
 }
 
-press() {  # WINDOW KEY: held for a fifth of a second, as a finger would
-  local deadline
-  for _ in 1 2 3; do
-    xdotool windowfocus "$1" 2>/dev/null
-    xdotool keydown "$2" 2>/dev/null
-    sleep 0.2
-    xdotool keyup "$2" 2>/dev/null
-    deadline=$((SECONDS + 20))
-    while [ $SECONDS -lt $deadline ]; do gone "$1" && return 0; sleep 0.1; done
+# Each box is drawn by a short-lived child of the program, and the next box's
+# window may get the very id the last one freed: a box is known by its name and
+# by its process, a child not seen before, and it is answered once that
+# process has ended.
+box_processes=" "
+new_child() {
+  local pid
+  for pid in $(pgrep -P "$app_pid"); do
+    [[ "$box_processes" == *" $pid "* ]] || { echo "$pid"; return 0; }
   done
-  fail "window $1 did not take $2"
+  return 1
+}
+
+answer_box() {  # NAME KEY
+  local box="" pid="" deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ] && alive; do
+    pid=$(new_child) && box=$(window_named "$1") && [ -n "$box" ] &&
+      viewable "$box" && break
+    box=""
+    sleep 0.1
+  done
+  [ -n "$box" ] || { show_windows; dump_stacks; fail "no box \"$1\""; }
+  box_processes+="$pid "
+  # A real key press: the box takes the focus, then the key comes from the
+  # keyboard (XTEST), not as an event sent to the window.
+  xdotool windowfocus --sync "$box" key "$2" || fail "could not press $2 on box \"$1\""
+  deadline=$((SECONDS + 30))
+  while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { show_windows; dump_stacks; fail "box \"$1\" did not take $2"; }
+  note "answered \"$1\" with $2"
+}
+
+# A finger on the key until the window goes: a frame must see the key down,
+# however long the frames take.
+press() {  # WINDOW KEY
+  local deadline=$((SECONDS + 60))
+  xdotool windowfocus --sync "$1" keydown "$2" || fail "could not press $2 on window $1"
+  while ! gone "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  xdotool keyup "$2"
+  gone "$1" || { dump_stacks; fail "window $1 did not take $2"; }
 }
 
 expect_exit() {  # CODE SECONDS

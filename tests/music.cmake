@@ -1,8 +1,13 @@
-# Small XM modules written by the tests and benchmarks themselves, and the
-# output of SDL's disk audio driver as it is written.
+# Small XM modules written by the tests and benchmarks themselves, the output
+# of SDL's disk audio driver as it is written and, where the player speaks to
+# PulseAudio, what the server plays.
 add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp support/disk_audio_tap.cpp)
 target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tarnwick_music_test_support PUBLIC PkgConfig::SDL2 Threads::Threads)
+if(TARGET PkgConfig::PULSE)
+  target_sources(tarnwick_music_test_support PRIVATE support/monitor_recorder.cpp)
+  target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_music)
+endif()
 
 add_executable(music_test music_test.cpp)
 target_link_libraries(music_test PRIVATE tarnwick_music tarnwick_music_test_support tarnwick_test_support GTest::gtest_main)

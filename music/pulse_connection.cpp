@@ -6,6 +6,10 @@ void WakeContextWaiter(pa_context*, void* loop) { pa_threaded_mainloop_signal(st
 
 void WakeStreamWaiter(pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
 
+void WakeOperationWaiter(pa_operation*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
 }  // namespace
 
 PulseConnection::PulseConnection(const char* client_name) {
@@ -41,4 +45,11 @@ bool PulseConnection::WaitUntilReady(pa_stream* stream) {
         pa_threaded_mainloop_wait(loop_);
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     return state == PA_STREAM_READY;
+}
+
+void PulseConnection::Finish(pa_operation* operation) {
+    if (!operation) return;
+    pa_operation_set_state_callback(operation, WakeOperationWaiter, loop_);
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+    pa_operation_unref(operation);
 }

@@ -20,6 +20,8 @@ public:
     void Unlock() { pa_threaded_mainloop_unlock(loop_); }
     // Held locked: waits until `stream`, just connected, is ready; false when it failed.
     bool WaitUntilReady(pa_stream* stream);
+    // Held locked: waits until `operation` (may be null) is over, and lets it go.
+    void Finish(pa_operation* operation);
 
 private:
     pa_threaded_mainloop* loop_ = nullptr;

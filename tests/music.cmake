@@ -5,7 +5,7 @@ add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp support/dis
 target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tarnwick_music_test_support PUBLIC PkgConfig::SDL2 Threads::Threads)
 if(TARGET PkgConfig::PULSE)
-  target_sources(tarnwick_music_test_support PRIVATE support/monitor_recorder.cpp)
+  target_sources(tarnwick_music_test_support PRIVATE support/monitor_recorder.cpp support/heard_rows.cpp)
   target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_music)
 endif()
 

@@ -1,6 +1,7 @@
 #include "support/monitor_recorder.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,9 +27,14 @@ double Median(std::vector<double> values) {
 
 MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnection>("monitor recorder")) {
     if (!connection_->Ready()) return;
+    static int made = 0;
+    sink_name_ = "recorded_" + std::to_string(getpid()) + "_" + std::to_string(made++);
     connection_->Lock();
+    const std::string arguments = "sink_name=" + sink_name_ + " rate=" + std::to_string(kRate);
+    connection_->Finish(pa_context_load_module(connection_->Context(), "module-null-sink", arguments.c_str(),
+                                               OnSinkAdded, this));
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 2};
-    stream_ = pa_stream_new(connection_->Context(), "monitor", &spec, nullptr);
+    if (sink_module_ != PA_INVALID_INDEX) stream_ = pa_stream_new(connection_->Context(), "monitor", &spec, nullptr);
     if (stream_) {
         pa_stream_set_read_callback(stream_, OnReadable, this);
         pa_stream_set_latency_update_callback(stream_, OnTiming, this);
@@ -36,7 +42,8 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kRate / 100 * kFrameBytes;
-        if (pa_stream_connect_record(stream_, "@DEFAULT_MONITOR@", &attr, PA_STREAM_NOFLAGS) != 0 ||
+        const std::string monitor = sink_name_ + ".monitor";
+        if (pa_stream_connect_record(stream_, monitor.c_str(), &attr, PA_STREAM_NOFLAGS) != 0 ||
             !connection_->WaitUntilReady(stream_)) {
             pa_stream_unref(stream_);
             stream_ = nullptr;
@@ -48,14 +55,24 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
 MonitorRecorder::~MonitorRecorder() { Stop(); }
 
 void MonitorRecorder::Stop() {
-    if (!stream_) return;
-    connection_->Lock();
-    if (asking_) pa_operation_unref(asking_);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-    connection_->Unlock();
+    if (!connection_) return;
+    if (connection_->Ready()) {
+        connection_->Lock();
+        if (asking_) pa_operation_unref(asking_);
+        if (stream_) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        if (sink_module_ != PA_INVALID_INDEX)
+            connection_->Finish(pa_context_unload_module(connection_->Context(), sink_module_, nullptr, nullptr));
+        connection_->Unlock();
+    }
     connection_.reset();
+}
+
+void MonitorRecorder::OnSinkAdded(pa_context*, uint32_t index, void* self) {
+    static_cast<MonitorRecorder*>(self)->sink_module_ = index;
 }
 
 void MonitorRecorder::OnReadable(pa_stream* stream, size_t, void* self) {
@@ -79,20 +96,30 @@ void MonitorRecorder::OnTiming(pa_stream* stream, void* self) {
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
     if (!timing || timing->write_index_corrupt) return;
     // The frame the sink played at the server's moment of measuring: the
-    // monitor's write index, plus the source's own delay, less the sink's.
+    // monitor's write index, plus what the server holds back and the
+    // source's own delay, less the sink's.
     const double written = static_cast<double>(timing->write_index) / kFrameBytes;
-    const double playing = written + (static_cast<double>(timing->source_usec) - static_cast<double>(timing->sink_usec)) *
-                                         kRate / 1e6;
+    const double playing = written + (static_cast<double>(timing->source_usec) + recorder->held_usec_ -
+                                      static_cast<double>(timing->sink_usec)) * kRate / 1e6;
     timeval wall;
     gettimeofday(&wall, nullptr);
     const double measured = SteadySeconds() - (Seconds(wall) - Seconds(timing->timestamp));
     recorder->readings_.push_back({playing, measured - playing / kRate});
+    // The server holds back as much of a monitor's sound as the sink may
+    // still rewind, which the stream's timing leaves out; only the stream's
+    // own entry in the server tells it.
+    pa_operation_unref(pa_context_get_source_output_info(pa_stream_get_context(stream), pa_stream_get_index(stream),
+                                                         OnEntry, recorder));
+}
+
+void MonitorRecorder::OnEntry(pa_context*, const pa_source_output_info* entry, int, void* self) {
+    if (entry) static_cast<MonitorRecorder*>(self)->held_usec_ = static_cast<double>(entry->buffer_usec);
 }
 
 double MonitorRecorder::TimeOf(double frame) const {
     std::vector<double> near;
     for (const Reading& r : readings_)
-        if (std::fabs(r.frame - frame) < 2.0 * kRate) near.push_back(r.offset);
+        if (std::fabs(r.frame - frame) < 0.5 * kRate) near.push_back(r.offset);
     if (near.empty())
         for (const Reading& r : readings_) near.push_back(r.offset);
     return (near.empty() ? 0 : Median(near)) + frame / kRate;

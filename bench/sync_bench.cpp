@@ -15,14 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "music/music.h"
@@ -91,10 +89,10 @@ bool RunCase(const std::string& module, const Case& c, double seconds) {
     }
     unsetenv("PULSE_LATENCY_MSEC");
     StartMusic(kStartOrder);
-    const double played = static_cast<double>(render.audio.size() / 2) / 44100 + 0.5;
+    // The song, and the start-up of a null sink that was idle: up to two seconds.
+    const double played = static_cast<double>(render.audio.size() / 2) / 44100 + 3;
     const std::vector<RowMark> reported = WatchRows(played);
     ReleaseMusic();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     recorder.Stop();
     StopBusy(busy);
 

@@ -24,6 +24,7 @@ public:
     ~PulseOutput() override {
         if (!stream_) return;
         connection_.Lock();
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
         if (asking_) pa_operation_unref(asking_);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
@@ -56,8 +57,13 @@ public:
     void Unlock() override { connection_.Unlock(); }
     void Play() override {
         connection_.Lock();
+        // The first sound waits for whatever the sink still has to play (a
+        // null sink, idle, runs two seconds ahead): timing taken now says so.
+        connection_.Finish(pa_stream_update_timing_info(stream_, nullptr, nullptr));
         playing_ = true;
         Feed();
+        // The server may want more before it starts than it asks for at once.
+        connection_.Finish(pa_stream_trigger(stream_, nullptr, nullptr));
         connection_.Unlock();
     }
 

@@ -20,6 +20,15 @@ target_link_libraries(music_live_test PRIVATE tarnwick_music tarnwick_music_test
 add_test(NAME music_live COMMAND music_live_test)
 set_tests_properties(music_live PROPERTIES LABELS music RUN_SERIAL TRUE)
 
+# The same player through the tests' sound server; skipped where there is none.
+if(TARGET PkgConfig::PULSE)
+  add_executable(music_server_test music_server_test.cpp)
+  target_link_libraries(music_server_test PRIVATE tarnwick_music tarnwick_music_test_support tarnwick_test_support GTest::gtest_main)
+  add_test(NAME music_server COMMAND music_server_test)
+  set_tests_properties(music_server PROPERTIES LABELS music RUN_SERIAL TRUE
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()
+
 # The start of the music as a process of its own, so that its exits can be checked.
 add_executable(music_init_main music_init_main.cpp)
 target_link_libraries(music_init_main PRIVATE tarnwick_music)
@@ -27,4 +36,5 @@ add_executable(music_init_test music_init_test.cpp)
 target_link_libraries(music_init_test PRIVATE tarnwick_music_test_support tarnwick_test_support GTest::gtest_main)
 target_compile_definitions(music_init_test PRIVATE MUSIC_INIT_MAIN="$<TARGET_FILE:music_init_main>")
 add_dependencies(music_init_test music_init_main)
-gtest_discover_tests(music_init_test TEST_PREFIX "music_init." PROPERTIES LABELS music)
+gtest_discover_tests(music_init_test TEST_PREFIX "music_init."
+                     PROPERTIES LABELS music SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -121,6 +121,10 @@ HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& re
         result.jumps += moved;
         lag = best_lag;
         lags.push_back({row.frame, lag});
+        if (result.first_found < 0) {
+            result.first_found = row.frame;
+            result.first_heard = row.frame + lag;
+        }
         // Where the recording is not the render, or jumps, a row's place on
         // the clock is not known.
         if (best < 0.99 || moved) {

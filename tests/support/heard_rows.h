@@ -30,6 +30,9 @@ std::vector<RowMark> WatchRows(double seconds);
 struct HeardRows {
     // Reported minus heard, per row put on the clock.
     std::vector<double> errors_ms;
+    // The first row found in the recording: its frame in the render, and in the recording.
+    int64_t first_found = -1;
+    int64_t first_heard = -1;
     // Rows whose window was not found, or found changed or displaced: not timed.
     int unmatched = 0;
     int untimed = 0;

@@ -38,12 +38,14 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
     if (stream_) {
         pa_stream_set_read_callback(stream_, OnReadable, this);
         pa_stream_set_latency_update_callback(stream_, OnTiming, this);
-        // Pieces of 10 ms; without ADJUST_LATENCY this asks nothing of the sink's own latency.
+        // 10 ms pieces, which also hold the sink to 10 ms: left alone, an idle
+        // null sink runs two seconds ahead, and the server holds back as much
+        // of its monitor's sound.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kRate / 100 * kFrameBytes;
         const std::string monitor = sink_name_ + ".monitor";
-        if (pa_stream_connect_record(stream_, monitor.c_str(), &attr, PA_STREAM_NOFLAGS) != 0 ||
+        if (pa_stream_connect_record(stream_, monitor.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) != 0 ||
             !connection_->WaitUntilReady(stream_)) {
             pa_stream_unref(stream_);
             stream_ = nullptr;

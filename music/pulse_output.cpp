@@ -11,9 +11,10 @@
 namespace {
 
 constexpr size_t kFrameBytes = 2 * sizeof(int16_t);
-// About 23 ms in all, what SDL asks for its default buffer. PULSE_LATENCY_MSEC
-// or the server may set another; the server's timing tells which.
-constexpr int kTargetFrames = 1024;
+// About 93 ms in all: the position allows for any delay, and with less a busy
+// machine leaves the server without sound now and then. PULSE_LATENCY_MSEC or
+// the server may set another; the server's timing tells which.
+constexpr int kTargetFrames = 4096;
 // The most written at once, so that the clock is set again often.
 constexpr int kPieceFrames = 512;
 

@@ -12,6 +12,7 @@
 // underruns: silence in the recording where the render has sound, and jumps
 // of the recording against the render.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,9 +50,12 @@ std::vector<pid_t> StartBusy(int count) {
     std::vector<pid_t> children;
     for (int i = 0; i < count; ++i) {
         pid_t pid = fork();
-        if (pid == 0)
+        if (pid == 0) {
+            // Not a moment longer than the benchmark, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (volatile unsigned spin = 0;; spin = spin + 1) {
             }
+        }
         children.push_back(pid);
     }
     return children;

@@ -25,6 +25,7 @@ public:
     ~PulseOutput() override {
         if (!stream_) return;
         connection_.Lock();
+        // Nothing more is asked while the stream goes away.
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         if (asking_) pa_operation_unref(asking_);
         pa_stream_disconnect(stream_);

@@ -61,7 +61,11 @@ void MonitorRecorder::Stop() {
     if (connection_->Ready()) {
         connection_->Lock();
         if (asking_) pa_operation_unref(asking_);
+        asking_ = nullptr;
         if (stream_) {
+            // Nothing more arrives while the sink goes away.
+            pa_stream_set_read_callback(stream_, nullptr, nullptr);
+            pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "music/audio_output.h"
 #include "music/library_version.h"
 #include "music/module_file.h"
 #include "music/module_stream.h"
@@ -19,36 +20,26 @@ void* music_module = nullptr;
 namespace {
 
 const char kModuleFile[] = "tarnwick.xm";
-// A power of two: SDL 2.26 rounds other sizes up to one but fills its own
-// buffer, allocated at the size asked for, at the rounded size.
-constexpr int kDeviceFrames = 1024;
 
 struct LivePlayer {
-    SDL_AudioDeviceID device = 0;
-    // Frames the device still holds ahead of each new buffer.
-    int64_t queued = 0;
+    std::unique_ptr<AudioOutput> output;
     std::unique_ptr<ModuleStream> stream;
     PlaybackClock clock{ModuleStream::kRate, static_cast<int64_t>(SDL_GetPerformanceFrequency())};
     bool started = false;
 
     // A normal process exit that skipped ReleaseMusic must not free the
-    // stream under a running audio thread: closing the device waits for it.
-    ~LivePlayer() {
-        if (device != 0) SDL_CloseAudioDevice(device);
-    }
+    // stream under a running output thread: closing the output waits for it.
+    ~LivePlayer() { output.reset(); }
 };
 
-bool audio_up = false;
 bool offline_mode = false;
 std::unique_ptr<LivePlayer> player;
 MusicPositionSource* position_source = nullptr;
 
-void FillAudio(void* user, Uint8* buffer, int bytes) {
+void FillAudio(void* user, int16_t* out, int frames, int64_t queued) {
     auto* live = static_cast<LivePlayer*>(user);
-    int frames = bytes / static_cast<int>(2 * sizeof(int16_t));
-    live->clock.OnCallback(live->stream->Rendered(), frames, live->queued,
-                           static_cast<int64_t>(SDL_GetPerformanceCounter()));
-    live->stream->Render(reinterpret_cast<int16_t*>(buffer), frames);
+    live->clock.OnCallback(live->stream->Rendered(), frames, queued, static_cast<int64_t>(SDL_GetPerformanceCounter()));
+    live->stream->Render(out, frames);
 }
 
 [[noreturn]] void FailWith(const char* line) {
@@ -70,24 +61,13 @@ MusicPosition LivePosition() {
     return player->stream->Positions().At(audible);
 }
 
-void OpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Fail(kMusicOutputFailed);
-    audio_up = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = ModuleStream::kRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = kDeviceFrames;
-    wanted.callback = FillAudio;
-    wanted.userdata = player.get();
-    SDL_AudioSpec obtained{};
-    player->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (player->device == 0) Fail(kMusicOutputFailed);
-    // The timer-paced drivers count a buffer as heard once it is handed over;
-    // a sound card plays the one it holds first.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    bool paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
-    player->queued = paced ? 0 : obtained.samples;
+void OpenOutput() {
+    // SDL cannot tell how late a sound server plays what it is given; the
+    // server itself can, so it is spoken to directly when there is one.
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (!driver || std::strcmp(driver, "pulseaudio") == 0) player->output = OpenServerOutput(FillAudio, player.get());
+    if (!player->output) player->output = OpenSdlOutput(FillAudio, player.get());
+    if (!player->output) Fail(kMusicOutputFailed);
 }
 
 }  // namespace
@@ -97,7 +77,7 @@ bool InitMusic() {
         FailWith(WrongVersionLine(OPENMPT_API_VERSION).c_str());
 
     player = std::make_unique<LivePlayer>();
-    if (!offline_mode) OpenDevice();
+    if (!offline_mode) OpenOutput();
 
     int error = kMusicOk;
     ModulePtr module = LoadModule(kModuleFile, &error);
@@ -109,15 +89,15 @@ bool InitMusic() {
 
 void StartMusic(int order) {
     if (!player || !player->stream) return;
-    // Offline there is no device, and so no callback to lock out.
-    const bool device = player->device != 0;
-    if (device) SDL_LockAudioDevice(player->device);
+    // Offline there is no output, and so no request to keep out.
+    AudioOutput* output = player->output.get();
+    if (output) output->Lock();
     player->stream->Start(order);
     player->clock.Reset();
     player->started = true;
-    if (device) {
-        SDL_UnlockAudioDevice(player->device);
-        SDL_PauseAudioDevice(player->device, 0);
+    if (output) {
+        output->Unlock();
+        output->Play();
     }
 }
 
@@ -128,8 +108,6 @@ int MusicRow() { return position_source ? position_source->Row() : LivePosition(
 void ReleaseMusic() {
     player.reset();
     music_module = nullptr;
-    if (audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audio_up = false;
 }
 
 void SetMusicPositionSource(MusicPositionSource* source) { position_source = source; }

@@ -14,7 +14,7 @@ void PlaybackClock::OnCallback(int64_t rendered, int frames, int64_t queued, int
     uint32_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
-    heard_.store(std::max<int64_t>(rendered - queued, 0), std::memory_order_relaxed);
+    heard_.store(rendered - queued, std::memory_order_relaxed);
     // Once the device has played all it was given, the sound stops.
     limit_.store(rendered + frames, std::memory_order_relaxed);
     time_.store(now, std::memory_order_relaxed);

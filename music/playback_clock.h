@@ -13,7 +13,8 @@ public:
     // Back to sample 0 before any callback; not while a callback runs.
     void Reset();
     // Audio thread: `rendered` frames were handed over before this callback,
-    // `frames` are asked for now, `queued` of the handed frames are not yet heard.
+    // `frames` are asked for now, `queued` of the handed frames are not yet
+    // heard (more than `rendered`: frame 0 is still that far off).
     void OnCallback(int64_t rendered, int frames, int64_t queued, int64_t now);
     // Main thread: the audible sample at `now`, never less than the last answer.
     int64_t Audible(int64_t now);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the built show in build/run (the data program unpacks there). Without a
-# display it plays on a virtual one with SDL's dummy audio driver and answers
-# the start-up question itself: No, a window.
+# display it plays on a virtual one, into a PulseAudio server of its own (as a
+# desktop's sound server; SDL's dummy driver where it cannot start), and
+# answers the start-up question itself: No, a window.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -41,5 +42,10 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 command -v xvfb-run >/dev/null || { echo "run: no display and no xvfb-run" >&2; exit 1; }
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-exec xvfb-run -a -s "-screen 0 1024x768x16" "$0" --on-virtual-display
+source "$root/scripts/sound_server.sh"
+trap sound_server_stop EXIT
+if [ -z "${SDL_AUDIODRIVER:-}" ] && ! sound_server_start tarnwick_run; then
+  echo "run: no sound server: playing on SDL's dummy audio driver" >&2
+  export SDL_AUDIODRIVER=dummy
+fi
+xvfb-run -a -s "-screen 0 1024x768x16" "$0" --on-virtual-display

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of the build in build/ on a virtual display with Mesa's
-# software GL; audio tests pick SDL's dummy or disk driver themselves. Then,
+# software GL and a PulseAudio server of its own, which the audio tests and
+# the end-to-end runs play into (SDL's dummy driver where it cannot start;
+# the tests that need the server then report themselves skipped). Then,
 # unless TARNWICK_ASAN=0, it builds a second tree, build-asan/, with
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
 # whole suite there too.
@@ -8,13 +10,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 asan_build=${ASAN_BUILD_DIR:-$root/build-asan}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1
 # A desktop session has its runtime folder; without one, SDL's probe for other
 # display servers warns on standard error, which the fault rows read.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
+fi
+
+source "$root/scripts/sound_server.sh"
+trap sound_server_stop EXIT
+if ! sound_server_start tarnwick_test; then
+  echo "test: no sound server: the audio plays on SDL's dummy driver" >&2
+  export SDL_AUDIODRIVER=dummy
 fi
 
 run_suite() {  # BUILD-DIR

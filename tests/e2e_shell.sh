@@ -7,7 +7,8 @@ set -uo pipefail
 scenario=$1
 bin=$2
 xclose=$3
-export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# The sound server scripts/test.sh started, else SDL's dummy driver.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAYS_SOFTWARE=1
 
 tmp=$(mktemp -d)
 label=$scenario

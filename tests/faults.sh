@@ -7,7 +7,8 @@ set -uo pipefail
 row=$1
 bin=$2
 xclose=$3
-export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# The sound server scripts/test.sh started, else SDL's dummy driver.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAYS_SOFTWARE=1
 # In a sanitized build any report changes the exit code, which every row
 # checks. Leaks are left to the soak: at these exits the GL driver unloads
 # modules whose blocks can then no longer be told from the show's.

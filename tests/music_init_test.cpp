@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,6 +115,23 @@ TEST(MusicInitExit, NormalExitWhilePlayingIsClean) {
     WriteXmFile(dir / "tarnwick.xm", song);
     for (int run = 0; run < 5; ++run) {
         Outcome outcome = RunInit(dir.path(), "dummy", 0, "--no-release");
+        ASSERT_EQ(outcome.exit_code, 0) << "run " << run;
+        ASSERT_EQ(outcome.output, "playing 34 0\n");
+    }
+}
+
+// The same through the sound server scripts/test.sh starts, which the player
+// speaks to directly: it plays, and the exit while it plays is as clean.
+TEST(MusicInitServer, PlaysAndEndsWhilePlaying) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver || std::string(driver) != "pulseaudio") GTEST_SKIP() << "no sound server: SDL_AUDIODRIVER is not pulseaudio";
+    TempDir dir;
+    WriteModule(dir / "tarnwick.xm");
+    Outcome played = RunInit(dir.path(), "pulseaudio");
+    EXPECT_EQ(played.exit_code, 0);
+    EXPECT_EQ(played.output, "playing 34 0\n");
+    for (int run = 0; run < 3; ++run) {
+        Outcome outcome = RunInit(dir.path(), "pulseaudio", 0, "--no-release");
         ASSERT_EQ(outcome.exit_code, 0) << "run " << run;
         ASSERT_EQ(outcome.output, "playing 34 0\n");
     }

@@ -119,6 +119,13 @@ TEST(PlaybackClock, FollowsTheDeviceWithoutGoingBackOrAheadOfIt) {
     // A driver that counts a buffer as heard once handed over.
     clock.OnCallback(0, 882, 0, 20000);
     EXPECT_EQ(clock.Audible(20441), 441);
+
+    // A server that will play the first frame 1000 frames from now.
+    clock.Reset();
+    clock.OnCallback(882, 882, 1882, 30000);
+    EXPECT_EQ(clock.Audible(30500), 0);
+    EXPECT_EQ(clock.Audible(31000), 0);
+    EXPECT_EQ(clock.Audible(31300), 300);
 }
 
 // Rows and tempo as in the show: speed 3, tempo 160.

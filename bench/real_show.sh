@@ -7,7 +7,10 @@
 #   startup: RUNS (5) warm starts after one that warms the file cache, each
 #     answered No ("a window") and ended with Escape once the first frame is
 #     presented. Prints the medians of startup_ms, from the exec to the first
-#     frame's swap with the time the question waited taken out, and its parts.
+#     frame's swap with the time the question waited taken out, and its parts:
+#     exec (loading and linking), unpack (the data program), video (the
+#     display's start, up to the question), window (window and GL context),
+#     init_demo (InitDemo, to the music's start), first_frame (to its swap).
 #   allocs: the whole show once, to its own end at order 89 (about six
 #     minutes). Prints the allocations per frame, of the malloc family and
 #     operator new, by who asked: the show (its code and the libraries it calls
@@ -99,14 +102,15 @@ startup() {
     # The first run warms the file cache.
     [ "$run" -eq 0 ] || awk '{ t[$1] = $2 / 1e6 } END {
         box = t["box_answered"] - t["box_shown"]
-        printf "%.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", t["first_frame"] - t["launch"] - box,
-          t["loaded"] - t["launch"], t["box_shown"] - t["loaded"], t["context"] - t["box_answered"],
-          t["music_started"] - t["context"], t["first_frame"] - t["music_started"], box
+        printf "%.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", t["first_frame"] - t["launch"] - box,
+          t["loaded"] - t["launch"], t["unpacked"] - t["loaded"], t["box_shown"] - t["unpacked"],
+          t["context"] - t["box_answered"], t["music_started"] - t["context"],
+          t["first_frame"] - t["music_started"], box
       }' "$work/probe.startup" >>"$work/startups"
     end_show
   done
-  local names=(startup_ms startup_exec_ms startup_unpack_ms startup_window_ms startup_init_demo_ms
-    startup_first_frame_ms question_waited_ms)
+  local names=(startup_ms startup_exec_ms startup_unpack_ms startup_video_ms startup_window_ms
+    startup_init_demo_ms startup_first_frame_ms question_waited_ms)
   local k
   for k in "${!names[@]}"; do
     printf '%s %s\n' "${names[$k]}" "$(cut -d' ' -f$((k + 1)) "$work/startups" | sort -g |

@@ -58,20 +58,20 @@ void BuildMipmaps(GLint components, int width, int height, GLenum format, const 
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-// Each square row is the area average of the rows it covers, rounded down as
-// the mipmap builder rounds.
+// Each square row is the area average of the one or two rows it covers,
+// rounded down as the mipmap builder rounds.
 void StretchCaptureRows(const uint8_t* rows, uint8_t* square) {
     constexpr int kRowBytes = kCaptureWidth * 3;
     for (int y = 0; y < kCaptureSide; ++y) {
-        const int from = y * kCaptureHeight, to = from + kCaptureHeight;
-        for (int i = 0; i < kRowBytes; ++i) {
-            int sum = 0;
-            for (int r = from / kCaptureSide; r * kCaptureSide < to; ++r) {
-                const int covered = std::min(to, (r + 1) * kCaptureSide) - std::max(from, r * kCaptureSide);
-                sum += covered * rows[r * kRowBytes + i];
-            }
-            square[y * kRowBytes + i] = static_cast<uint8_t>(sum / kCaptureHeight);
-        }
+        const int from = y * kCaptureHeight;
+        const int first = from / kCaptureSide;
+        const int first_weight = std::min(kCaptureHeight, (first + 1) * kCaptureSide - from);
+        const int second_weight = kCaptureHeight - first_weight;
+        const uint8_t* a = rows + first * kRowBytes;
+        const uint8_t* b = second_weight > 0 ? a + kRowBytes : a;
+        uint8_t* out = square + y * kRowBytes;
+        for (int i = 0; i < kRowBytes; ++i)
+            out[i] = static_cast<uint8_t>((first_weight * a[i] + second_weight * b[i]) / kCaptureHeight);
     }
 }
 

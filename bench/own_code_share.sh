@@ -6,7 +6,9 @@
 # to ORDER+1:0 with the GL driver rasterising on the drawing thread; only the
 # drawing and the read-back are counted. The frames before ORDER:0 are drawn
 # into a one-pixel box and counted too, which only raises the share.
-# Prints `own_code_percent ORDER P` per order. Slow: minutes per order.
+# Ours are the functions whose source file is one of the show's own, under
+# app/, demo/, gfx/, diag/, music/ or platform/. Prints
+# `own_code_percent ORDER P` per order. Slow: minutes per order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -22,13 +24,19 @@ for order in "${orders[@]}"; do
     --toggle-collect='ShowStepper::Draw()' --toggle-collect='OffscreenGl::ReadFrame*' \
     "$build/bin/tarnwick-capture" --fps 1 --from "$order:0" --to "$((order + 1)):0" -o "$work/frames" \
     >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
-  # Self cost per function; ours are the ones whose source lies in this tree.
-  callgrind_annotate --inclusive=no --auto=no --threshold=100 "$work/cg.out" |
+  # Self cost per function. A line reads "COST (SHARE)  FILE:FUNCTION [OBJECT]"; the
+  # function is ours when its source file is one of the show's own, whatever
+  # object it was linked into: not the capture program's, not a library's
+  # template instantiated in our objects, which names its header as its file.
+  (cd "$root" && callgrind_annotate --inclusive=no --auto=no --threshold=100 "$work/cg.out") |
     awk -v root="$root/" -v order="$order" '
       /file:function/ { listing = 1; next }
       listing && /^ *[0-9,]+ / {
         n = $1; gsub(",", "", n); total += n
-        if (index($0, root)) own += n
+        line = $0; sub(/^ *[0-9,]+ +(\([ 0-9.%]+\) +)?/, "", line)
+        file = substr(line, 1, index(line, ":") - 1)
+        if (index(file, root) == 1) file = substr(file, length(root) + 1)
+        if (file ~ /^(app|demo|gfx|diag|music|platform)\//) own += n
       }
       END { printf "own_code_percent %s %.3f\n", order, total ? 100 * own / total : 0 }'
   rm -rf "$work/frames" "$work/cg.out"

@@ -1,10 +1,8 @@
 // The show's costs on this machine, printed as a table a script can read:
 //
 //   act NAME order O median_ms M p99_ms P floor_ms F ratio R
-//   startup_ms T (then its parts: unpack, window, textures, model, music, first frame)
 //   audio_cpu_percent A
 //   peak_rss_mb R
-//   allocs_per_frame N (the show's own; the GL driver's on a line of their own)
 //   steps NAME STEP MS ... (each act's frame split by the timeline's steps)
 //
 // Frame times are DrawFrame, swap and glFinish at 800 x 600, the show run from
@@ -12,76 +10,25 @@
 // between the measured stretches draw only the corner the capture texture
 // needs. The floor is a frame that only clears and swaps, timed right after
 // each act. The split by steps waits for the driver at each step, so its parts
-// add up to more than the frame. Start-up is timed in fresh processes with a
-// warm file cache.
+// add up to more than the frame. Start-up and allocations are the real show's,
+// measured from outside it by bench/real_show.sh.
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "demo/assets.h"
-#include "demo/data_files.h"
 #include "demo/demo.h"
 #include "demo/timeline.h"
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
-#include "music/music.h"
-#include "platform/heap.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/run_folder.h"
 #include "tools/capture/show_stepper.h"
-
-namespace {
-// Only the show's thread counts, and only while it draws a frame.
-thread_local bool counting = false;
-thread_local bool inside_count = false;
-std::atomic<long> allocations{0};
-std::atomic<long> driver_allocations{0};
-
-// Mesa builds its shader variants with LLVM, in C++, the first time it meets
-// a state; those allocations are the driver's, not the show's.
-bool FromDriver() {
-    void* frames[32];
-    const int depth = backtrace(frames, 32);
-    for (int i = 1; i < depth; ++i) {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr) continue;
-        const char* file = info.dli_fname;
-        if (std::strstr(file, "LLVM") || std::strstr(file, "_dri.so") || std::strstr(file, "libGLX") ||
-            std::strstr(file, "libgallium") || std::strstr(file, "libEGL"))
-            return true;
-    }
-    return false;
-}
-
-void* CountedAllocation(std::size_t size) {
-    if (counting && !inside_count) {
-        inside_count = true;
-        (FromDriver() ? driver_allocations : allocations).fetch_add(1, std::memory_order_relaxed);
-        inside_count = false;
-    }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -90,7 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFps = 60;
 constexpr int kMeasuredFrames = 240;
 constexpr int kSplitFrames = 60;
-constexpr int kStartupRuns = 5;
 
 struct Act {
     const char* name;
@@ -140,68 +86,10 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One start of the show as the shell makes it, in this fresh process, with
-// InitDemo's loading steps timed one by one; prints the parts on one line.
-int StartupRun() {
-    const Clock::time_point launch = Clock::now();
-    KeepLargeBlocksInHeap();
-    RunFolder run;
-    std::string error;
-    if (!run.Unpack(&error)) {
-        std::fprintf(stderr, "show_bench: %s\n", error.c_str());
-        return 1;
-    }
-    const Clock::time_point unpacked = Clock::now();
-    OffscreenGl gl(800, 600);
-    if (!gl.ok()) return 1;
-    gl.SetShowView();
-    const Clock::time_point window = Clock::now();
-    LoadSceneTextures();
-    LoadPictureTextures();
-    const Clock::time_point textures = Clock::now();
-    StarModel.Load(kModelPath);
-    const Clock::time_point model = Clock::now();
-    InitMusic();
-    StartMusic(34);
-    const Clock::time_point music = Clock::now();
-    DrawFrame();
-    gl.Swap();
-    glFinish();
-    const Clock::time_point first_frame = Clock::now();
-    std::printf("%.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", Ms(launch, first_frame), Ms(launch, unpacked),
-                Ms(unpacked, window), Ms(window, textures), Ms(textures, model), Ms(model, music),
-                Ms(music, first_frame));
-    FinishShow();
-    return 0;
-}
-
-void Startup(const char* self) {
-    constexpr const char* kParts[] = {"", "_unpack", "_window", "_textures", "_model", "_music", "_first_frame"};
-    constexpr int kCount = sizeof kParts / sizeof kParts[0];
-    std::vector<double> parts[kCount];
-    for (int i = 0; i < kStartupRuns + 1; ++i) {
-        std::FILE* child = popen((std::string(self) + " --startup").c_str(), "r");
-        double v[kCount] = {};
-        bool read = child != nullptr;
-        for (int k = 0; read && k < kCount; ++k) read = std::fscanf(child, "%lf", &v[k]) == 1;
-        if (child) pclose(child);
-        // The first run warms the file cache.
-        if (!read || i == 0) continue;
-        for (int k = 0; k < kCount; ++k) parts[k].push_back(v[k]);
-    }
-    if (parts[0].empty()) {
-        std::printf("startup_ms failed\n");
-        return;
-    }
-    for (int k = 0; k < kCount; ++k) std::printf("startup%s_ms %.1f\n", kParts[k], Percentile(parts[k], 0.5));
-}
-
 double TimedFrame(OffscreenGl& gl, ShowStepper* show) {
     const Clock::time_point start = Clock::now();
     if (show) {
-        counting = true;
         show->Draw();
-        counting = false;
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -211,7 +99,7 @@ double TimedFrame(OffscreenGl& gl, ShowStepper* show) {
 }
 
 // The whole show from 34:0 to its end, with the acts' stretches timed.
-bool Frames(long* frames_drawn) {
+bool Frames() {
     RunFolder run;
     std::string error;
     if (!run.Unpack(&error)) {
@@ -227,15 +115,11 @@ bool Frames(long* frames_drawn) {
     ShowStepper show(kFps);
     if (!show.Start()) return false;
 
-    long drawn = 0;
     auto draw_corner_until = [&](ShowPosition until) {
         gl.DrawOnlyCaptureCorner(true);
         while (!show.AtEnd() && show.Position() < until) {
-            counting = true;
             show.Draw();
-            counting = false;
             show.Next();
-            ++drawn;
         }
         gl.DrawOnlyCaptureCorner(false);
     };
@@ -245,7 +129,6 @@ bool Frames(long* frames_drawn) {
         for (int i = 0; i < kMeasuredFrames && !show.AtEnd(); ++i) {
             times.push_back(TimedFrame(gl, &show));
             show.Next();
-            ++drawn;
         }
         for (int i = 0; i < kMeasuredFrames; ++i) floor.push_back(TimedFrame(gl, nullptr));
         if (times.empty()) continue;
@@ -261,7 +144,6 @@ bool Frames(long* frames_drawn) {
             for (int step = 0; step < kSteps; ++step)
                 if (split.frame[step] > 0) split.ms[step].push_back(split.frame[step]);
             show.Next();
-            ++drawn;
         }
         SetStepHook(nullptr, nullptr);
         const double median = Percentile(times, 0.5), floor_median = Percentile(floor, 0.5);
@@ -275,7 +157,6 @@ bool Frames(long* frames_drawn) {
         std::fflush(stdout);
     }
     draw_corner_until(kShowEnd);
-    *frames_drawn = drawn;
     FinishShow();
     return true;
 }
@@ -298,17 +179,11 @@ void AudioCost() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--startup") return StartupRun();
-    long frames = 0;
-    if (!Frames(&frames)) return 1;
-    Startup(argv[0]);
+int main() {
+    if (!Frames()) return 1;
     AudioCost();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_mb %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    const double per_frame = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
-    std::printf("allocs_per_frame %.3f\n", static_cast<double>(allocations.load()) * per_frame);
-    std::printf("driver_allocs_per_frame %.3f\n", static_cast<double>(driver_allocations.load()) * per_frame);
     return 0;
 }

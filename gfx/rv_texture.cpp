@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,13 @@ namespace {
 constexpr int kCaptureWidth = 128;
 constexpr int kCaptureHeight = 96;
 uint8_t capture_buffer[kCaptureWidth * kCaptureHeight * 3];
+
+// The capture texture is the square the mipmap builder has always made of the
+// 128 x 96 read: stretched to 128 x 128, then halved down to 1 x 1. Its chain
+// is built here, every frame, in memory set aside once.
+constexpr int kCaptureSide = 128;
+constexpr size_t ChainBytes(int side) { return side == 0 ? 0 : size_t(side) * side * 3 + ChainBytes(side / 2); }
+uint8_t capture_chain[ChainBytes(kCaptureSide)];
 
 constexpr int kRenderTargetSize = 128;
 
@@ -48,6 +56,53 @@ void BuildMipmaps(GLint components, int width, int height, GLenum format, const 
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Each square row is the area average of the one or two rows it covers,
+// rounded down as the mipmap builder rounds.
+void StretchCaptureRows(const uint8_t* rows, uint8_t* square) {
+    constexpr int kRowBytes = kCaptureWidth * 3;
+    for (int y = 0; y < kCaptureSide; ++y) {
+        const int from = y * kCaptureHeight;
+        const int first = from / kCaptureSide;
+        const int first_weight = std::min(kCaptureHeight, (first + 1) * kCaptureSide - from);
+        const int second_weight = kCaptureHeight - first_weight;
+        const uint8_t* a = rows + first * kRowBytes;
+        const uint8_t* b = second_weight > 0 ? a + kRowBytes : a;
+        uint8_t* out = square + y * kRowBytes;
+        for (int i = 0; i < kRowBytes; ++i)
+            out[i] = static_cast<uint8_t>((first_weight * a[i] + second_weight * b[i]) / kCaptureHeight);
+    }
+}
+
+// The next level down: each texel the rounded mean of the four it replaces.
+void HalveSquare(const uint8_t* level, int side, uint8_t* half) {
+    const int row = side * 3, half_side = side / 2;
+    for (int y = 0; y < half_side; ++y) {
+        for (int x = 0; x < half_side; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* t = level + 2 * y * row + 2 * x * 3 + c;
+                half[(y * half_side + x) * 3 + c] = static_cast<uint8_t>((t[0] + t[3] + t[row] + t[row + 3] + 2) / 4);
+            }
+        }
+    }
+}
+
+// The driver keeps the texture's storage from one capture to the next.
+void UploadCaptureChain() {
+    GLint alignment = 4, defined_width = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &defined_width);
+    const uint8_t* level = capture_chain;
+    for (int i = 0, side = kCaptureSide; side >= 1; ++i, side /= 2) {
+        if (defined_width == kCaptureSide)
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, side, side, GL_RGB, GL_UNSIGNED_BYTE, level);
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, 3, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, level);
+        level += size_t(side) * side * 3;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
@@ -153,7 +208,14 @@ void RvTexture::CaptureScreen() {
     if (glIsTexture(texture_id) != GL_TRUE) glGenTextures(1, &texture_id);
     glBindTexture(GL_TEXTURE_2D, texture_id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    BuildMipmaps(3, kCaptureWidth, kCaptureHeight, GL_RGB, capture_buffer);
+    StretchCaptureRows(capture_buffer, capture_chain);
+    uint8_t* level = capture_chain;
+    for (int side = kCaptureSide; side > 1; side /= 2) {
+        uint8_t* next = level + size_t(side) * side * 3;
+        HalveSquare(level, side, next);
+        level = next;
+    }
+    UploadCaptureChain();
 }
 
 void RvTexture::LoadColorTex(uint8_t red, uint8_t green, uint8_t blue) {

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Builds into build/ (or $BUILD_DIR) and prints the show's benchmark table:
-# frame times per act beside the clear-and-swap floor, start-up, audio cost,
-# peak memory and allocations per frame. On a virtual display with Mesa's
-# software GL, and SDL's dummy audio for the start-up's music.
+# frame times per act beside the clear-and-swap floor, audio cost and peak
+# memory (build/bin/show_bench, offscreen), then the real show's start-up from
+# launch and its allocations per frame over the whole show, by who asked
+# (bench/real_show.sh). On a virtual display with Mesa's software GL and SDL's
+# dummy audio. About ten minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target show_bench >/dev/null
+cmake --build "$build" -j2 --target show_bench tarnwick tarnwick_dat show_probe launch_clock >/dev/null
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+export BUILD_DIR=$build TARNWICK_BENCH_BUILT=1
+echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/bin/show_bench"
+  "$build/bin/show_bench"
+else
+  xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/show_bench"
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/show_bench"
+"$root/bench/real_show.sh"
+echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

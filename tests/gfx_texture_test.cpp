@@ -4,8 +4,11 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -273,6 +276,106 @@ TEST_F(TextureTest, CaptureScreenRefillsOneTextureWithTheDrawnPixels) {
     t = ReadTexture(first);
     EXPECT_EQ(texel(10, mid_row)[0], 0);
     EXPECT_EQ(texel(120, mid_row)[1], 0);
+}
+
+Bytes ReadLevel(uint32_t id, int level, int* width, int* height) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, height);
+    Bytes pixels(size_t(*width) * *height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int LargestDifference(const Bytes& a, const Bytes& b) {
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+// The capture texture drawn the way the capture acts draw it, at a distance.
+Bytes DrawnWith(const GlTestContext& gl, uint32_t id, float depth) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, depth);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(-0.22f, -0.165f, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(-0.22f, 0.165f, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(0.22f, 0.165f, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(0.22f, -0.165f, 0);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    return gl.ReadPixels();
+}
+
+// The capture's chain, built without the mipmap builder, is the builder's to
+// the last bit, and so is the picture drawn with it near and far. Noise is the
+// hardest case for rounding; the ramps show a misplaced row.
+TEST_F(TextureTest, CaptureBuildsTheMipmapBuildersPictureWithoutIt) {
+    for (const char* kind : {"noise", "ramps"}) {
+        SCOPED_TRACE(kind);
+        Bytes picture(128 * 96 * 3);
+        uint32_t seed = 7;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t x = i / 3 % 128, y = i / 3 / 128;
+            picture[i] = std::string(kind) == "noise" ? uint8_t(seed >> 24) : uint8_t(i % 3 == 0 ? x * 2 : y * 2 + x % 3);
+        }
+        glDisable(GL_TEXTURE_2D);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glRasterPos2f(-1, -1);
+        glDrawPixels(128, 96, GL_RGB, GL_UNSIGNED_BYTE, picture.data());
+
+        RvTexture capture;
+        capture.CaptureScreen();
+        capture.CaptureScreen();
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 4);
+        Bytes read(128 * 96 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 128, 96, GL_RGB, GL_UNSIGNED_BYTE, read.data());
+        GLuint built = 0;
+        glGenTextures(1, &built);
+        glBindTexture(GL_TEXTURE_2D, built);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 128, 96, GL_RGB, GL_UNSIGNED_BYTE, read.data());
+
+        for (int level = 0, side = 128; side >= 1; ++level, side /= 2) {
+            SCOPED_TRACE(level);
+            int width = 0, height = 0, built_width = 0, built_height = 0;
+            const Bytes ours = ReadLevel(capture.texture_id, level, &width, &height);
+            const Bytes theirs = ReadLevel(built, level, &built_width, &built_height);
+            EXPECT_EQ(width, side);
+            EXPECT_EQ(height, side);
+            EXPECT_EQ(built_width, side);
+            EXPECT_EQ(built_height, side);
+            EXPECT_EQ(LargestDifference(ours, theirs), 0);
+        }
+        for (float depth : {-0.4f, -1.5f, -4.0f, -12.0f}) {
+            SCOPED_TRACE(depth);
+            EXPECT_EQ(LargestDifference(DrawnWith(gl, capture.texture_id, depth), DrawnWith(gl, built, depth)), 0);
+        }
+        glDeleteTextures(1, &built);
+    }
 }
 
 TEST_F(TextureTest, ColorTextureIsTwoByTwoOfOneColour) {

@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,30 +31,69 @@
 #include "music/music.h"
 #include "platform/timer.h"
 #include "support/gl_test_context.h"
+#include "support/malloc_family.h"
 #include "support/temp_dir.h"
 #include "whole_show.h"
 
 namespace {
 
-// C++ allocations made on the show's thread while a frame is drawn, by the
-// show's own code or the standard library it calls. The GL driver's own
-// allocations are its business and not counted.
+// Allocations made on the show's thread while a frame is drawn, on the show's
+// behalf: by its own code, or by the libraries it calls itself (GLU, SDL,
+// libopenmpt, libjpeg), directly or through the C and C++ runtime. The GL
+// driver's and the X libraries' own are their business and not counted. Under
+// AddressSanitizer, whose allocator the malloc family belongs to, only
+// operator new is counted.
 thread_local bool in_frame = false;
+thread_local bool inside_count = false;
 std::atomic<long> frame_allocations{0};
 uintptr_t own_base = 0;
-uintptr_t library_base = 0;
 
-uintptr_t BaseOf(const void* address) {
+enum class Asker { kShow, kRuntime, kOther };
+
+Asker AskerOf(const void* address) {
     Dl_info info;
-    return dladdr(address, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return Asker::kOther;
+    if (reinterpret_cast<uintptr_t>(info.dli_fbase) == own_base) return Asker::kShow;
+    const char* slash = std::strrchr(info.dli_fname, '/');
+    const char* name = slash ? slash + 1 : info.dli_fname;
+    for (const char* runtime : {"libc.so", "libstdc++", "libm.so", "libgcc_s"})
+        if (std::strstr(name, runtime)) return Asker::kRuntime;
+    for (const char* library : {"libGLU.", "libSDL2", "libopenmpt.", "libjpeg."})
+        if (std::strstr(name, library)) return Asker::kShow;
+    return Asker::kOther;
 }
 
-void* CountedAllocation(std::size_t size, const void* caller) {
-    if (in_frame) {
-        const uintptr_t base = BaseOf(caller);
-        if (base == own_base || base == library_base) frame_allocations.fetch_add(1, std::memory_order_relaxed);
+// The runtime asks for whoever called it: the first caller above it decides.
+bool AskedByShow(const void* caller) {
+    const Asker asker = AskerOf(caller);
+    if (asker != Asker::kRuntime) return asker == Asker::kShow;
+    void* stack[48];
+    const int depth = backtrace(stack, 48);
+    int i = 0;
+    while (i < depth && stack[i] != caller) ++i;
+    for (++i; i < depth; ++i) {
+        const Asker above = AskerOf(stack[i]);
+        if (above != Asker::kRuntime) return above == Asker::kShow;
     }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    return false;
+}
+
+void Note(const void* caller) {
+    if (!in_frame || inside_count) return;
+    inside_count = true;
+    if (AskedByShow(caller)) frame_allocations.fetch_add(1, std::memory_order_relaxed);
+    inside_count = false;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+void* UncountedMalloc(size_t size) { return std::malloc(size); }
+#else
+void* UncountedMalloc(size_t size) { return __libc_malloc(size); }
+#endif
+
+void* CountedAllocation(std::size_t size, const void* caller) {
+    Note(caller);
+    if (void* block = UncountedMalloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
 
@@ -64,6 +105,10 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+#if !defined(__SANITIZE_ADDRESS__)
+void NoteAllocation(const void* caller) { Note(caller); }
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -138,8 +183,11 @@ Pass PlayPass(LockstepMusic& music, int frames_per_second, bool count) {
 
 // Runs in a child process in the unpacked folder; the show's end ends it.
 [[noreturn]] void PlayWholeShow() {
-    own_base = BaseOf(reinterpret_cast<const void*>(&PlayWholeShow));
-    library_base = BaseOf(reinterpret_cast<const void*>(&std::terminate));
+    Dl_info own{};
+    if (dladdr(reinterpret_cast<const void*>(&PlayWholeShow), &own) != 0)
+        own_base = reinterpret_cast<uintptr_t>(own.dli_fbase);
+    void* stack[4];
+    backtrace(stack, 4);  // loads the unwinder before any frame is counted
     GlTestContext gl;
     if (!gl.ok()) _exit(kNoContext);
     SetPerformanceCounterSource(ReadCounter, nullptr, kCounterFrequency);

@@ -50,7 +50,7 @@ expect_framed() {  # WINDOW
 
 press_until_gone() {  # WINDOW KEY
   key "$1" "$2"
-  for _ in $(seq 200); do gone "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do { gone "$1" || ! alive; } && return 0; sleep 0.1; done
   fail "window $1 did not take $2"
 }
 

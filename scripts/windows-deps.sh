@@ -71,8 +71,10 @@ $sudo apt-get update -qq
 $sudo rm -f "$src_list"
 $sudo apt-get update -qq
 
-mkdir -p "$prefix.tmp"
-rm -rf "${prefix:?}.tmp"/*
+# The libraries' own files name the prefix: they are installed where they
+# stay, and the prefix counts only once it is marked complete.
+rm -rf "$prefix"
+mkdir -p "$prefix"
 step() {  # NAME COMMAND...
   local name=$1 start=$SECONDS
   shift
@@ -83,16 +85,16 @@ step() {  # NAME COMMAND...
 cmake_dep() {  # SOURCE-DIR OPTION...
   local src=$1
   shift
-  TARNWICK_WIN_PREFIX=$prefix.tmp cmake -S "$src" -B "$src/build-win" \
+  TARNWICK_WIN_PREFIX=$prefix cmake -S "$src" -B "$src/build-win" \
     -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" \
-    -DCMAKE_INSTALL_PREFIX="$prefix.tmp" "$@"
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
   cmake --build "$src/build-win" -j"$(nproc)"
   cmake --install "$src/build-win"
 }
 openmpt_build() {
   cd "$work"/libopenmpt-*/
-  ./configure "${openmpt_options[@]}" --prefix="$prefix.tmp" CFLAGS="$cflags" CXXFLAGS="$cflags" \
+  ./configure "${openmpt_options[@]}" --prefix="$prefix" CFLAGS="$cflags" CXXFLAGS="$cflags" \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
     PKG_CONFIG_LIBDIR=/usr/x86_64-w64-mingw32/lib/pkgconfig
   make -j"$(nproc)"
@@ -102,7 +104,5 @@ openmpt_build() {
 step libjpeg-turbo cmake_dep "$(echo "$work"/libjpeg-turbo-*/)" "${jpeg_options[@]}"
 step SDL2 cmake_dep "$(echo "$work"/libsdl2-*/)" "${sdl_options[@]}"
 step libopenmpt openmpt_build
-touch "$prefix.tmp/.complete"
-rm -rf "$prefix"
-mv "$prefix.tmp" "$prefix"
+touch "$prefix/.complete"
 echo "$prefix"

@@ -49,8 +49,10 @@ expect_framed() {  # WINDOW
 }
 
 press_until_gone() {  # WINDOW KEY
+  # Wine's desktop makes a window active on a click, as Windows does.
+  xdotool mousemove --window "$1" 400 300 click 1
   key "$1" "$2"
-  for _ in $(seq 200); do gone "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do { gone "$1" || ! alive; } && return 0; sleep 0.1; done
   fail "window $1 did not take $2"
 }
 

@@ -43,10 +43,15 @@ if(WIN32)
   add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
   target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
-  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx)
-  add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files)
+  # These cases read the loaders' boxes from standard error, where they go
+  # only on Linux without a display; on Windows a box is a window that waits.
+  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
+    EXCLUDE BmpReader.ReadingFromDiskShowsTheBoxOnFailure)
+  add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
+    EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension)
   add_windows_test(gfx_model3ds_test SOURCES gfx_model3ds_test.cpp
-    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files)
+    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files
+    EXCLUDE ModelGlTest.LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
   target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)

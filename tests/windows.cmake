@@ -1,8 +1,11 @@
-# The tests that also run on Windows, under Wine in CI: those that need neither
-# X of their own, ffmpeg, the generators nor fork. One ctest test per program,
-# as each start under Wine costs about half a second. The excluded cases pin
-# what only Linux does: no display at all, case-sensitive names beside each
-# other, POSIX programs as children.
+# The tests that also run on Windows, under Wine in CI. One ctest test per
+# program, as each start under Wine costs about half a second. The excluded
+# cases pin what only Linux does: no display at all, case-sensitive names
+# beside each other, POSIX programs as children. Programs left to Linux: the
+# generators' and content's tests (xm_*, content*, gfx_inspect; their output is
+# made on the build machine and embedded unchanged, which win.data_archive_bytes
+# checks), capture (ffmpeg), and data_program, music_init, soak and
+# platform_process (fork, waitpid, setrlimit; process_win has its own cases).
 if(WIN32)
   target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
   target_compile_definitions(tarnwick_test_support PUBLIC _USE_MATH_DEFINES)

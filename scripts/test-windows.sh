@@ -23,12 +23,16 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   echo "windows: Wine prefix made in $((SECONDS - start)) s" >&2
 fi
 
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+# No key repeat: the end-to-end cases hold a key until the show takes it.
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -ardelay 60000" bash -c '
   set -uo pipefail
   # One server for every test: each start then costs half a second, not two.
   # It must not hold the output of whatever started it.
   wineserver -p </dev/null >/dev/null 2>&1
   trap "wineserver -k" EXIT
+  # Wine starts its desktop and services with the first program and they keep
+  # that program'"'"'s output open: ctest would wait on the first test forever.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
   status=0
   (cd "$1" && ctest --output-on-failure -j"$(nproc)" --timeout 600) || status=1
   for case in $(bash "$2" --list); do

@@ -159,7 +159,7 @@ bool Silent(const std::vector<int16_t>& audio, size_t from, size_t to) {
 }
 
 TEST_F(LockstepTest, StartsAtOrder34Row0WithNothingOfOrder0) {
-    LockstepMusic music(Write(TestSong()).c_str(), 34);
+    LockstepMusic music(Write(TestSong()).string().c_str(), 34);
     ASSERT_EQ(music.Error(), 0);
     EXPECT_EQ(music.Order(), 34);
     EXPECT_EQ(music.Row(), 0);
@@ -173,7 +173,7 @@ TEST_F(LockstepTest, StartsAtOrder34Row0WithNothingOfOrder0) {
 // Where libopenmpt itself starts each row, found by rendering one frame at a time.
 std::vector<int64_t> RowStarts(const std::filesystem::path& path, int rows) {
     int error = 0;
-    ModulePtr module = LoadModule(path.c_str(), &error);
+    ModulePtr module = LoadModule(path.string().c_str(), &error);
     openmpt_module* player = openmpt_module_ext_get_module(module.get());
     openmpt_module_set_position_order_row(player, 34, 0);
     std::vector<int64_t> starts;
@@ -195,7 +195,7 @@ TEST_F(LockstepTest, RowsBeginWithinHalfASubBlockOfWhereTheyAreRendered) {
         song.tempo = t.tempo;
         std::filesystem::path path = Write(song);
         std::vector<int64_t> starts = RowStarts(path, 12);
-        LockstepMusic music(path.c_str(), 34);
+        LockstepMusic music(path.string().c_str(), 34);
         ASSERT_EQ(music.Error(), 0);
         int row = 0;
         for (int64_t frame = 1; row < 12; ++frame) {
@@ -210,7 +210,7 @@ TEST_F(LockstepTest, RowsBeginWithinHalfASubBlockOfWhereTheyAreRendered) {
 }
 
 TEST_F(LockstepTest, KeepsTheLastOrderOnceTheSongHasEnded) {
-    LockstepMusic music(Write(TestSong(4, 2)).c_str(), 34);
+    LockstepMusic music(Write(TestSong(4, 2)).string().c_str(), 34);
     ASSERT_EQ(music.Error(), 0);
     std::vector<std::pair<int, int>> seen;
     for (int64_t frame = 0; frame < static_cast<int64_t>(12 * kFramesPerRow); frame += 100) {
@@ -225,7 +225,7 @@ TEST_F(LockstepTest, KeepsTheLastOrderOnceTheSongHasEnded) {
 
 TEST_F(LockstepTest, SameSoundAndPositionsHoweverTheClockSteps) {
     std::filesystem::path path = Write(TestSong());
-    LockstepMusic by_video_frame(path.c_str(), 34), by_sample(path.c_str(), 34);
+    LockstepMusic by_video_frame(path.string().c_str(), 34), by_sample(path.string().c_str(), 34);
     std::vector<int16_t> a, b;
     // 735 frames is one picture at 60 per second, and a multiple of 7.
     for (int64_t frame = 735; frame <= 735 * 100; frame += 735) {
@@ -242,7 +242,7 @@ TEST_F(LockstepTest, MixesNoChannelBeyondThe32nd) {
         XmSong song = TestSong();
         song.channels = 41;
         song.patterns[1].cells = {{0, channel, 49}};
-        LockstepMusic music(Write(song).c_str(), 34);
+        LockstepMusic music(Write(song).string().c_str(), 34);
         ASSERT_EQ(music.Error(), 0);
         std::vector<int16_t> audio;
         music.AdvanceTo(4410, &audio);
@@ -261,11 +261,11 @@ TEST_F(LockstepTest, TellsWhyAFileCannotBePlayed) {
         {empty, kMusicUnknownFormat},
         {folder, kMusicLoadFailed},
     };
-    for (const auto& [path, error] : cases) EXPECT_EQ(LockstepMusic(path.c_str(), 34).Error(), error) << path;
+    for (const auto& [path, error] : cases) EXPECT_EQ(LockstepMusic(path.string().c_str(), 34).Error(), error) << path;
 }
 
 TEST_F(LockstepTest, PositionSourceStandsInForThePlayer) {
-    LockstepMusic music(Write(TestSong()).c_str(), 34);
+    LockstepMusic music(Write(TestSong()).string().c_str(), 34);
     music.AdvanceTo(static_cast<int64_t>(5.5 * kFramesPerRow));
     SetMusicPositionSource(&music);
     EXPECT_EQ(MusicOrder(), 34);

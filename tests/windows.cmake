@@ -1,8 +1,11 @@
-# The tests that also run on Windows, under Wine in CI: those that need neither
-# X of their own, ffmpeg, the generators nor fork. One ctest test per program,
-# as each start under Wine costs about half a second. The excluded cases pin
-# what only Linux does: no display at all, case-sensitive names beside each
-# other, POSIX programs as children.
+# The tests that also run on Windows, under Wine in CI. One ctest test per
+# program, as each start under Wine costs about half a second. The excluded
+# cases pin what only Linux does: no display at all, case-sensitive names
+# beside each other, POSIX programs as children. Programs left to Linux: the
+# generators' and content's tests (xm_*, content*, gfx_inspect; their output is
+# made on the build machine and embedded unchanged, which win.data_archive_bytes
+# checks), capture (ffmpeg), and data_program, music_init, soak and
+# platform_process (fork, waitpid, setrlimit; process_win has its own cases).
 if(WIN32)
   target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
   target_compile_definitions(tarnwick_test_support PUBLIC _USE_MATH_DEFINES)
@@ -43,10 +46,15 @@ if(WIN32)
   add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
   target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
-  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx)
-  add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files)
+  # These cases read the loaders' boxes from standard error, where they go
+  # only on Linux without a display; on Windows a box is a window that waits.
+  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
+    EXCLUDE BmpReader.ReadingFromDiskShowsTheBoxOnFailure)
+  add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
+    EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension)
   add_windows_test(gfx_model3ds_test SOURCES gfx_model3ds_test.cpp
-    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files)
+    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files
+    EXCLUDE ModelGlTest.LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
   target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)

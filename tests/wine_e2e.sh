@@ -4,7 +4,7 @@
 # focused, then XTEST). Usage: wine_e2e.sh --list | CASE DIST-DIR NATIVE-DAT
 set -uo pipefail
 if [ "${1:-}" = --list ]; then
-  echo no-then-escape yes-refused toggle zip-whole-show
+  echo no-then-escape yes-fullscreen toggle zip-whole-show
   exit 0
 fi
 case_name=$1
@@ -35,25 +35,77 @@ answer() {  # BOX KEY
   fail "box \"$1\" did not take $2"
 }
 
-# Wine draws the frame itself: the named window holds the frame, its one child
-# the client area that GL draws into.
+size_of() {  # WINDOW: WIDTHxHEIGHT
+  xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# How the show's window stands: "framed" (Wine draws the frame itself: the
+# named window holds the frame, its one child the client area that GL draws
+# into), "fullscreen" (Wine's desktop switched to 800 x 600 and the window
+# covers it, no frame), or "other".
+window_state() {  # WINDOW
+  local outer client desktop
+  outer=$(size_of "$1")
+  client=$(xwininfo -children -id "$1" 2>/dev/null | awk '/^ +0x/ { print $1; exit }')
+  [ -n "$client" ] && client=$(size_of "$client")
+  desktop=$(size_of "$(window_named "Default - Wine desktop")")
+  if [ "$client" != 800x600 ]; then
+    echo other
+  elif [ "$outer" != 800x600 ]; then
+    echo framed
+  elif [ "$desktop" = 800x600 ] && xwininfo -id "$1" | grep -q 'Absolute upper-left X: *0$'; then
+    echo fullscreen
+  else
+    echo other
+  fi
+}
+
+# A window of the show in STATE; the same X window may be used again for a
+# new one, so the state, not the id, tells a re-created window.
+wait_for_state() {  # STATE SECONDS: prints the window
+  local id deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(window_named Tarnwick)
+    if [ -n "$id" ] && [ "$(window_state "$id")" = "$1" ]; then
+      echo "$id"
+      return 0
+    fi
+    alive || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 expect_framed() {  # WINDOW
-  local outer client
-  outer=$(xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-  client=$(xwininfo -children -id "$1" | awk '/^ +0x/ { print $1; exit }')
-  [ -n "$client" ] || fail "window $1 has no client window"
-  client=$(xwininfo -id "$client" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-  [ "$client" = 800x600 ] || fail "client area of window $1 is $client, not 800x600"
-  [ "$outer" != 800x600 ] || fail "window $1 has no frame"
-  note "framed window $1 ($outer) with an 800 x 600 client area"
+  [ "$(window_state "$1")" = framed ] || fail "window $1 is not framed with an 800 x 600 client area"
+  note "framed window $1 ($(size_of "$1")) with an 800 x 600 client area"
+}
+
+# The show reads keys as held or not once a frame, and reads none while it
+# loads: a key is held, as a finger would, until the show has done what it
+# asks. The display has no key repeat, so a held key is pressed once.
+hold_until() {  # WINDOW KEY SECONDS CHECK...
+  local window=$1 pressed=$2 deadline=$((SECONDS + $3))
+  shift 3
+  # Wine's desktop makes a window active on a click, as Windows does.
+  xdotool mousemove --window "$window" 400 300 click 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus window $window"
+  xdotool keydown "$pressed"
+  while [ $SECONDS -lt $deadline ] && ! "$@"; do sleep 0.1; done
+  xdotool keyup "$pressed"
+  "$@" || fail "window $window did not take $pressed"
+}
+
+ended_or_gone() { gone "$1" || ! alive; }
+
+shows_state() {  # STATE
+  local id
+  id=$(window_named Tarnwick)
+  [ -n "$id" ] && [ "$(window_state "$id")" = "$1" ]
 }
 
 press_until_gone() {  # WINDOW KEY
-  # Wine's desktop makes a window active on a click, as Windows does.
-  xdotool mousemove --window "$1" 400 300 click 1
-  key "$1" "$2"
-  for _ in $(seq 200); do { gone "$1" || ! alive; } && return 0; sleep 0.1; done
-  fail "window $1 did not take $2"
+  hold_until "$1" "$2" 60 ended_or_gone "$1"
 }
 
 # What the data program leaves is what the native one leaves, byte for byte.
@@ -85,34 +137,39 @@ case "$case_name" in
     expect_unpacked "$tmp/unpacked"
     note "the data program had unpacked everything before the question"
     answer "Are you sure?" Escape
-    window=$(wait_for_window Tarnwick 120) || fail "no window"
+    window=$(wait_for_state framed 120) || fail "no framed window"
     expect_framed "$window"
     press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run" Tarnwick.exe Tarnwick.dat
     note "the unpacked files are gone"
     ;;
-  yes-refused)
+  yes-fullscreen)
+    # Wine's desktop takes the 800 x 600 mode, so the refused switch and its
+    # box cannot be had here: the show runs fullscreen instead.
     start_show "$run"
     answer "Are you sure?" Return
-    box=$(wait_for_window Error 120) || fail "no box after the mode switch"
-    answer Error Return
-    window=$(wait_for_window Tarnwick 120) || fail "no window after the refused mode switch"
-    expect_framed "$window"
+    window=$(wait_for_state fullscreen 120) || fail "no fullscreen window after Yes"
+    note "fullscreen window $window on an 800 x 600 desktop"
+    sleep 1
+    alive || fail "the show ended by itself"
     press_until_gone "$window" Escape
     expect_exit 0 60
+    expect_only "$run" Tarnwick.exe Tarnwick.dat
+    note "Escape ended it; the unpacked files are gone"
     ;;
   toggle)
     start_show "$run"
     answer "Are you sure?" Escape
-    first=$(wait_for_window Tarnwick 120) || fail "no window"
-    press_until_gone "$first" F1
-    second=$(wait_for_window Tarnwick 120 "$first") || fail "no new window after F1"
-    sleep 2
-    alive || fail "the show ended after the toggle"
-    gone "$second" && fail "the new window went away"
-    note "F1 made window $second and the show went on"
-    press_until_gone "$second" Escape
+    window=$(wait_for_state framed 120) || fail "no framed window"
+    hold_until "$window" F1 120 shows_state fullscreen
+    window=$(wait_for_state fullscreen 10) || fail "the fullscreen window went away"
+    note "F1 made a fullscreen window"
+    hold_until "$window" F1 120 shows_state framed
+    window=$(wait_for_state framed 10) || fail "the framed window went away"
+    expect_framed "$window"
+    note "F1 again made a framed window and the show went on"
+    press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run" Tarnwick.exe Tarnwick.dat
     ;;

@@ -5,7 +5,8 @@
 # the tests that need the server then report themselves skipped). Then,
 # unless TARNWICK_ASAN=0, it builds a second tree, build-asan/, with
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
-# whole suite there too.
+# whole suite there too. Between the two, unless TARNWICK_WINDOWS=0, the
+# Windows pass: the cross-built programs and tests under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -30,14 +31,17 @@ run_suite() {  # BUILD-DIR
 }
 
 run_suite "$build"
-[ "${TARNWICK_WINDOWS:-0}" = 0 ] || "$root/scripts/test-windows.sh"
+[ "${TARNWICK_WINDOWS:-1}" = 0 ] || "$root/scripts/test-windows.sh"
 [ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
 
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON
 # Any report fails its test. The GL driver's compiler frees with free() what
 # it allocated with new, so that one check is off; the suppressions name leaks
-# inside system libraries.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0
+# inside system libraries. GCC 12's runtime takes a dynamic TLS block that
+# happens to start 16 bytes into a page for one with the header glibc dropped
+# in 2.25, reads a range out of the bytes before it, and the leak check dies
+# scanning that range at exit; so it does not follow __tls_get_addr.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 run_suite "$asan_build"

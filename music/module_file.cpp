@@ -1,5 +1,7 @@
 #include "music/module_file.h"
 
+#include <libopenmpt/libopenmpt_ext.h>
+
 #include <vector>
 
 #include "music/music_error.h"
@@ -22,6 +24,8 @@ void MuteChannelsBeyondMixer(openmpt_module_ext* module) {
 }
 
 }  // namespace
+
+void ModuleDeleter::operator()(openmpt_module_ext* module) const { openmpt_module_ext_destroy(module); }
 
 ModulePtr LoadModule(const char* path, int* error) {
     std::vector<char> bytes;

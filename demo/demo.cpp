@@ -124,7 +124,7 @@ bool InitDemo(DemoWindow* window, int* key_state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetupBezierGrid();
     if (!show_playing) {
-        if (!InitMusic()) return false;
+        InitMusic();
         StartMusic(kStartOrder);
         show_playing = true;
     }

@@ -43,9 +43,6 @@ struct MeshRecord {
 
 class RvModel3DS {
 public:
-    RvModel3DS() = default;
-    virtual ~RvModel3DS() = default;
-
     void Load(const char* path);
     // Everything Load reads, from a file already in memory, except the GL
     // parts: no extension check, no textures. A damaged chunk is traced and

@@ -147,7 +147,7 @@ void RvTexture::Load(const char* name) {
     if (std::strstr(path, ".jpg")) LoadJPG(path);
 }
 
-void RvTexture::Bind() {
+void RvTexture::Bind() const {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_id);
 }

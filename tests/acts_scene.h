@@ -18,8 +18,8 @@ class FixedPosition : public MusicPositionSource {
 public:
     int order = 34;
     int row = 0;
-    int Order() override { return order; }
-    int Row() override { return row; }
+    int Order() const override { return order; }
+    int Row() const override { return row; }
 };
 
 // One texture of w x h texels, each given as red, green, blue bytes.

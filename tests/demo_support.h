@@ -22,8 +22,8 @@ public:
         order_ = order;
         row_ = row;
     }
-    int Order() override { return order_; }
-    int Row() override { return row_; }
+    int Order() const override { return order_; }
+    int Row() const override { return row_; }
 
 private:
     int order_;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "contract/show.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/gl_context.h"
@@ -35,6 +36,17 @@ bool RegisterWindowClass(WindowClassInfo* window_class) {
         return false;
     }
     return true;
+}
+
+DemoWindow ShowWindowRecord(WindowClassInfo* window_class, int* key_state) {
+    DemoWindow window{};
+    window.key_state = key_state;
+    window.window_class = window_class;
+    window.title = "Tarnwick";
+    window.width = 800;
+    window.height = 600;
+    window.bits_per_pixel = 16;
+    return window;
 }
 
 bool ChangeScreenMode(int width, int height, int bits_per_pixel) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/demo_window.h"
+#include "contract/show.h"
 #include "platform/gamma.h"
 #include "platform/gl_context.h"
 #include "platform/window.h"

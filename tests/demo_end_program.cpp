@@ -17,10 +17,8 @@ int main(int argc, char** argv) {
     if (!gl.ok()) return 2;
     SetShowProjection();
     FixedPosition position(34, 0);
-    KeyState keys = {};
-    DemoWindow window = {};
     running = 1;
-    if (!InitDemo(&window, keys)) return 3;
+    if (!InitDemo()) return 3;
     position.Set(std::atoi(argv[2]), 0);
     for (int frame = 0; frame < 3; ++frame) DrawFrame();
     // The show went on; stop the player before its objects go away with the process.

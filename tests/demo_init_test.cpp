@@ -142,8 +142,6 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
     WriteShowData(dir.path());
-    KeyState keys = {};
-    DemoWindow window = {};
     running = 1;
     int64_t start = 0;
     int meshes = 0;
@@ -151,7 +149,7 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     {
         GlTestContext first;
         ASSERT_TRUE(first.ok());
-        ASSERT_TRUE(InitDemo(&window, keys));
+        ASSERT_TRUE(InitDemo());
         start = DemoClock.start_count;
         meshes = StarModel.mesh_count;
         ASSERT_EQ(meshes, 1);
@@ -165,7 +163,7 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     {
         GlTestContext second;
         ASSERT_TRUE(second.ok());
-        ASSERT_TRUE(InitDemo(&window, keys));
+        ASSERT_TRUE(InitDemo());
         EXPECT_EQ(DemoClock.start_count, start);
         EXPECT_EQ(StarModel.mesh_count, meshes);
         ASSERT_EQ(StarModel.materials.size(), 1u);

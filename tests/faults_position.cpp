@@ -68,8 +68,8 @@ const bool installed = (SetMusicPositionSource(FromEnvironment()), true);
 
 // The build wraps the show's InitDemo with this one: the linker's --wrap, which
 // knows InitDemo by its mangled name.
-extern "C" bool __real__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state);
-extern "C" bool __wrap__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state) {
+extern "C" bool __real__Z8InitDemov();
+extern "C" bool __wrap__Z8InitDemov() {
     FromEnvironment()->Restart();
-    return __real__Z8InitDemoP10DemoWindowPi(window, key_state);
+    return __real__Z8InitDemov();
 }

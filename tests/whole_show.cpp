@@ -22,13 +22,5 @@ bool Unpack(const std::filesystem::path& dir) {
 
 bool StartShow() {
     SetShowProjection();
-    // The show keeps both for the rest of the process, as the shell's are.
-    static KeyState keys = {};
-    static DemoWindow window = {};
-    window.key_state = keys;
-    window.width = 800;
-    window.height = 600;
-    window.bits_per_pixel = 16;
-    window.visible = 1;
-    return InitDemo(&window, keys);
+    return InitDemo();
 }

@@ -6,6 +6,7 @@
 
 #include "diag/fatal.h"
 #include "diag/trace.h"
+#include "platform/file_io.h"
 #include "platform/gl_proc.h"
 
 void RvModel3DS::Load(const char* path_argument) {
@@ -21,15 +22,9 @@ void RvModel3DS::Load(const char* path_argument) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) texture_dir = path.substr(0, slash + 1);
 
-    file = std::fopen(path.c_str(), "rb");
-    if (!file) FatalError("cant open %s!", path.c_str());
-    Trace("RvModel3DS: %s\n", path.c_str());
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    file = nullptr;
+    if (ReadWholeFile(path.c_str(), &bytes) != ReadFailure::kNone) FatalError("cant open %s!", path.c_str());
+    Trace("RvModel3DS: %s\n", path.c_str());
 
     Read(bytes.data(), bytes.size());
 

@@ -3,7 +3,6 @@
 // per-material triangle lists, and materials each with a texture.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,5 +60,4 @@ public:
     float scale = 1.0f;
     bool lit = true;
     bool visible = true;
-    std::FILE* file = nullptr;
 };

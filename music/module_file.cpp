@@ -28,7 +28,7 @@ void MuteChannelsBeyondMixer(openmpt_module_ext* module) {
 void ModuleDeleter::operator()(openmpt_module_ext* module) const { openmpt_module_ext_destroy(module); }
 
 ModulePtr LoadModule(const char* path, int* error) {
-    std::vector<char> bytes;
+    std::vector<uint8_t> bytes;
     switch (ReadWholeFile(path, &bytes)) {
         case ReadFailure::kNone: *error = kMusicOk; break;
         case ReadFailure::kNotFound: *error = kMusicFileNotFound; return nullptr;

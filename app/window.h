@@ -15,7 +15,6 @@ DemoWindow ShowWindowRecord(WindowClassInfo* window_class, int* key_state);
 bool CreateDemoWindow(DemoWindow* window);
 bool DestroyDemoWindow(DemoWindow* window);
 bool ChangeScreenMode(int width, int height, int bits_per_pixel);
-void ReshapeView(int width, int height);
 LRESULT DemoWindowProc(void* window, unsigned message, WPARAM wparam, LPARAM lparam);
 bool RequestQuit(DemoWindow* window);
 bool RequestFullscreenToggle(DemoWindow* window);

@@ -35,6 +35,15 @@ float ShowFpsInTitle(float now) {
     return rate;
 }
 
+void SetShowView(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void BeginOverlay2D() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -8,6 +8,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "music/music.h"
 #include "support/gl_test_context.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     if (argc != 3 || chdir(argv[1]) != 0) return 2;
     GlTestContext gl;
     if (!gl.ok()) return 2;
-    SetShowProjection();
+    SetShowView(800, 600);
     FixedPosition position(34, 0);
     running = 1;
     if (!InitDemo()) return 3;

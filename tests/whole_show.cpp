@@ -5,6 +5,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "diag/display.h"
 
 std::filesystem::path DataProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
@@ -21,6 +22,6 @@ bool Unpack(const std::filesystem::path& dir) {
 }
 
 bool StartShow() {
-    SetShowProjection();
+    SetShowView(800, 600);
     return InitDemo();
 }

@@ -59,7 +59,7 @@ void RvModel3DS::Draw() {
         glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
 
         for (const FaceGroup& group : mesh.groups) {
-            if (group.material >= 0 && group.material < material_count) {
+            if (group.material >= 0 && static_cast<size_t>(group.material) < materials.size()) {
                 materials[group.material].texture.Bind();
             } else {
                 glEnable(GL_TEXTURE_2D);
@@ -70,12 +70,13 @@ void RvModel3DS::Draw() {
             glRotatef(mesh.rot_z, 0, 0, 1);
             glRotatef(mesh.rot_y, 0, 1, 0);
             glRotatef(mesh.rot_x, 1, 0, 0);
-            glDrawElements(GL_TRIANGLES, group.index_count, GL_UNSIGNED_SHORT, group.indices.data());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indices.size()), GL_UNSIGNED_SHORT,
+                           group.indices.data());
             glPopMatrix();
         }
 
         if (!show_normals) continue;
-        for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+        for (size_t i = 0; i < mesh.VertexCount(); ++i) {
             const float* v = &mesh.vertices[3 * i];
             const float* n = &mesh.normals[3 * i];
             glDisable(GL_TEXTURE_2D);

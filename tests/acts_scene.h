@@ -74,8 +74,6 @@ protected:
         UsePicture(FontTexture, black, nullptr);
         StarModel.meshes.clear();
         StarModel.materials.clear();
-        StarModel.mesh_count = 0;
-        StarModel.material_count = 0;
         DemoClock = DemoClockRecord{};
         TimelineState = TimelineStateRecord{};
         tunnel_depth = 30.0f;

@@ -144,15 +144,15 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     WriteShowData(dir.path());
     running = 1;
     int64_t start = 0;
-    int meshes = 0;
+    size_t meshes = 0;
     void* module = nullptr;
     {
         GlTestContext first;
         ASSERT_TRUE(first.ok());
         ASSERT_TRUE(InitDemo());
         start = DemoClock.start_count;
-        meshes = StarModel.mesh_count;
-        ASSERT_EQ(meshes, 1);
+        meshes = StarModel.meshes.size();
+        ASSERT_EQ(meshes, 1u);
         module = music_module;
         ASSERT_NE(module, nullptr);
         CleanupDemo();
@@ -165,7 +165,7 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
         ASSERT_TRUE(second.ok());
         ASSERT_TRUE(InitDemo());
         EXPECT_EQ(DemoClock.start_count, start);
-        EXPECT_EQ(StarModel.mesh_count, meshes);
+        EXPECT_EQ(StarModel.meshes.size(), meshes);
         ASSERT_EQ(StarModel.materials.size(), 1u);
         EXPECT_TRUE(glIsTexture(StarModel.materials[0].texture.texture_id));
         EXPECT_EQ(music_module, module);

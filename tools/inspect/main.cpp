@@ -115,8 +115,8 @@ int InspectModel(const std::string& path) {
     SetTraceSink(nullptr, nullptr);
 
     for (const MeshRecord& mesh : model.meshes)
-        std::printf("mesh %s vertices %d faces %d groups %d texcoords %d\n", mesh.name, mesh.vertex_count,
-                    mesh.index_count / 3, mesh.group_count, mesh.texcoord_count);
+        std::printf("mesh %s vertices %zu faces %zu groups %zu texcoords %zu\n", mesh.name, mesh.VertexCount(),
+                    mesh.indices.size() / 3, mesh.groups.size(), mesh.TexcoordCount());
     for (const MaterialRecord& material : model.materials)
         std::printf("material %s map %s\n", material.name, material.map_name[0] ? material.map_name : "-");
     std::fputs(trace.c_str(), stdout);

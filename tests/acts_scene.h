@@ -11,6 +11,7 @@
 #include "demo/assets.h"
 #include "demo/effects.h"
 #include "demo/show_state.h"
+#include "diag/display.h"
 #include "music/music.h"
 #include "support/gl_test_context.h"
 
@@ -50,11 +51,7 @@ class ActsScene : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        SetShowView(800, 600);
         glClearColor(0, 0, 0, 0.5f);
         glClearDepth(1.0);
         glDepthFunc(GL_LEQUAL);

@@ -1,5 +1,5 @@
 #pragma once
-// The window record shared by the shell and the show.
+// The shell's window record: one window, its GL context and its keys.
 #include <cstdint>
 
 struct WindowClassInfo {
@@ -10,13 +10,8 @@ struct WindowClassInfo {
 // 256 key flags indexed by virtual-key code: 1 while the key is down.
 using KeyState = int[256];
 
-// Program-wide flags of the window cycle: the outer loop runs while `running`
-// is set; `fullscreen_request` is the display mode of the next window. The show
-// reads `running` at a cycle end to tell a fullscreen toggle from the final end.
-inline int running = 0;
+// The display mode of the next window cycle, flipped by a fullscreen toggle.
 inline int fullscreen_request = 0;
-// The newest window made by CreateDemoWindow, for the frame-rate title.
-inline void* newest_window = nullptr;
 
 struct DemoWindow {
     int* key_state;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/window.h"
-#include "demo/demo.h"
+#include "contract/show.h"
 #include "platform/gl_context.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -30,16 +30,13 @@ uint32_t AdvanceTick(DemoWindow* w, uint32_t now) {
     return elapsed;
 }
 
-void UpdateFrame(uint32_t) {
-    DemoWindow* w = RecordedDemoWindow();
-    int* keys = RecordedKeyState();
-    if (!w || !keys) return;
-    if (keys[VK_ESCAPE] == 1) RequestQuit(w);
-    if (keys[VK_F1] == 1) RequestFullscreenToggle(w);
+void UpdateFrame(DemoWindow* w, uint32_t) {
+    if (w->key_state[VK_ESCAPE] == 1) RequestQuit(w);
+    if (w->key_state[VK_F1] == 1) RequestFullscreenToggle(w);
 }
 
 void RunFrameTick(DemoWindow* w) {
-    UpdateFrame(AdvanceTick(w, GetTickCount()));
+    UpdateFrame(w, AdvanceTick(w, GetTickCount()));
     DrawFrame();
     SwapBuffers(w->device_context);
 }
@@ -61,13 +58,7 @@ void RunFrameLoop(DemoWindow* w) {
 int WinMain(void* instance, void*, char*, int) {
     WindowClassInfo window_class{instance, "OpenGL"};
     KeyState key_state = {};
-    DemoWindow window{};
-    window.key_state = key_state;
-    window.window_class = &window_class;
-    window.title = "Tarnwick";
-    window.width = 800;
-    window.height = 600;
-    window.bits_per_pixel = 16;
+    DemoWindow window = ShowWindowRecord(&window_class, key_state);
     window.fullscreen = 1;
 
     RunDataExecutable();
@@ -89,7 +80,7 @@ int WinMain(void* instance, void*, char*, int) {
             running = 0;
             continue;
         }
-        if (InitDemo(&window, key_state))
+        if (InitDemo())
             RunFrameLoop(&window);
         else
             RequestQuit(&window);

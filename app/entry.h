@@ -13,5 +13,5 @@ void RunFrameLoop(DemoWindow* window);
 void RunFrameTick(DemoWindow* window);
 // The milliseconds since `last_tick`, across the tick count's wrap; advances it.
 uint32_t AdvanceTick(DemoWindow* window, uint32_t now);
-// Turns Escape and F1 into quit and toggle requests on the window the show recorded.
-void UpdateFrame(uint32_t elapsed_ms);
+// Turns Escape and F1 held in `window`'s keys into quit and toggle requests.
+void UpdateFrame(DemoWindow* window, uint32_t elapsed_ms);

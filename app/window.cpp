@@ -1,10 +1,9 @@
 #include "app/window.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cstring>
 
+#include "contract/show.h"
+#include "diag/display.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/gl_context.h"
@@ -35,6 +34,17 @@ bool RegisterWindowClass(WindowClassInfo* window_class) {
         return false;
     }
     return true;
+}
+
+DemoWindow ShowWindowRecord(WindowClassInfo* window_class, int* key_state) {
+    DemoWindow window{};
+    window.key_state = key_state;
+    window.window_class = window_class;
+    window.title = "Tarnwick";
+    window.width = 800;
+    window.height = 600;
+    window.bits_per_pixel = 16;
+    return window;
 }
 
 bool ChangeScreenMode(int width, int height, int bits_per_pixel) {
@@ -105,7 +115,7 @@ bool CreateDemoWindow(DemoWindow* w) {
 
     ShowWindow(w->window, SW_SHOWNORMAL);
     w->visible = 1;
-    ReshapeView(w->width, w->height);
+    SetShowView(w->width, w->height);
     std::memset(w->key_state, 0, sizeof(KeyState));
     w->last_tick = GetTickCount();
     return true;
@@ -132,15 +142,6 @@ bool DestroyDemoWindow(DemoWindow* w) {
     return true;
 }
 
-void ReshapeView(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 LRESULT DemoWindowProc(void* window, unsigned message, WPARAM wparam, LPARAM lparam) {
     auto* w = reinterpret_cast<DemoWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     switch (message) {
@@ -153,7 +154,7 @@ LRESULT DemoWindowProc(void* window, unsigned message, WPARAM wparam, LPARAM lpa
             if (!w) break;
             if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
                 w->visible = 1;
-                ReshapeView(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
+                SetShowView(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
                 return 0;
             }
             if (wparam == SIZE_MINIMIZED) {

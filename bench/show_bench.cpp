@@ -24,6 +24,7 @@
 
 #include "demo/demo.h"
 #include "demo/timeline.h"
+#include "diag/display.h"
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
 #include "tools/capture/offscreen_gl.h"
@@ -111,7 +112,7 @@ bool Frames() {
         std::fprintf(stderr, "show_bench: %s\n", gl.error().c_str());
         return false;
     }
-    gl.SetShowView();
+    SetShowView(800, 600);
     ShowStepper show(kFps);
     if (!show.Start()) return false;
 

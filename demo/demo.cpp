@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kStartOrder = 34;
 
-DemoWindow* recorded_window = nullptr;
-int* recorded_keys = nullptr;
 // Set once the music plays: from then on a new cycle is a fullscreen toggle
 // that carries the show on.
 bool show_playing = false;
@@ -70,9 +68,6 @@ void FreeBitmap(BmpImage* image) {
 
 }  // namespace
 
-DemoWindow* RecordedDemoWindow() { return recorded_window; }
-int* RecordedKeyState() { return recorded_keys; }
-
 BmpImage* LoadBitmapFile(const char* path) {
     if (path == nullptr) return nullptr;
     std::FILE* probe = std::fopen(path, "r");
@@ -102,10 +97,8 @@ int LoadPictureTextures() {
     return 0;
 }
 
-bool InitDemo(DemoWindow* window, int* key_state) {
+bool InitDemo() {
     SetFixedState();
-    recorded_window = window;
-    recorded_keys = key_state;
     if (!LoadSceneTextures()) return false;
     MakeQuadric();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -124,7 +117,7 @@ bool InitDemo(DemoWindow* window, int* key_state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetupBezierGrid();
     if (!show_playing) {
-        if (!InitMusic()) return false;
+        InitMusic();
         StartMusic(kStartOrder);
         show_playing = true;
     }

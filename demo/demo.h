@@ -1,23 +1,10 @@
 #pragma once
-// The show's three hooks, called by the shell's window cycle and frame loop.
-#include "app/demo_window.h"
+// The show's side of the contract with the shell, and the loads InitDemo makes.
+#include "contract/show.h"
 #include "gfx/bmp_reader.h"
 
-// Sets up everything the show draws with; true when the show can run. After a
-// fullscreen toggle it only remakes the GL objects in the new context: the
-// model's meshes, the clock and the music carry on.
-bool InitDemo(DemoWindow* window, int* key_state);
-// Draws one frame of the show; ends the process at the module's last order.
-void DrawFrame();
-// A cycle end: on a fullscreen toggle (`running` still set) everything stays
-// for the next cycle; otherwise the show finishes.
-void CleanupDemo();
 // The show's final end: the music released and the unpacked files deleted.
 void FinishShow();
-
-// What the last InitDemo recorded, for the shell's UpdateFrame.
-DemoWindow* RecordedDemoWindow();
-int* RecordedKeyState();
 
 // The 28 plain textures; true when at least one slot was loaded.
 bool LoadSceneTextures();

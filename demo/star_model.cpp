@@ -9,9 +9,7 @@
 void DrawStarModel() {
     // The comparison stays at GL's initial one, so every fragment passes.
     glEnable(GL_ALPHA_TEST);
-    const int count = StarModel.mesh_count < static_cast<int>(StarModel.meshes.size())
-                          ? StarModel.mesh_count
-                          : static_cast<int>(StarModel.meshes.size());
+    const int count = static_cast<int>(StarModel.meshes.size());
     for (int i = 0; i < count; ++i) {
         // The first eight meshes swing together; later ones each at their own speed.
         const float k = static_cast<float>(i < 8 ? 8 : i);

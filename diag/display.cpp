@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/demo_window.h"
+#include "contract/show.h"
 #include "platform/gamma.h"
 #include "platform/gl_context.h"
 #include "platform/window.h"
@@ -33,6 +33,15 @@ float ShowFpsInTitle(float now) {
     std::snprintf(text, sizeof text, "fps: %d", static_cast<int>(rate));
     SetWindowTextA(newest_window, text);
     return rate;
+}
+
+void SetShowView(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 void BeginOverlay2D() {

@@ -1,6 +1,6 @@
 #pragma once
-// Display helpers the show keeps at hand: a frame-rate caption, a pixel-exact
-// 2D projection and the display gamma.
+// Display helpers the show keeps at hand: a frame-rate caption, the show's
+// projection, a pixel-exact 2D projection and the display gamma.
 #include <cstdint>
 
 // Counts frames over a span that restarts about once a second.
@@ -14,6 +14,11 @@ struct FpsCounter {
 
 // Shows "fps: N" as the caption of the newest demo window; returns the rate.
 float ShowFpsInTitle(float now);
+
+// The show's view of a `width` x `height` viewport: 45 degrees, the viewport's
+// aspect, near 0.1, far 100; the modelview left as identity. The shell sets it
+// for every window size, the capture and the tests for the 800 x 600 picture.
+void SetShowView(int width, int height);
 
 // An 800 x 600 pixel projection with the origin top left and y downward; the
 // previous projection is kept on the stack until EndOverlay2D.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -256,30 +257,19 @@ BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message,
 }
 
 BmpImage* ReadBmpImage(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        char text[1100];
-        std::snprintf(text, sizeof text, "Failed to open DIB file %s.\n", path);
-        ShowBox(text);
-        return nullptr;
-    }
     std::vector<uint8_t> bytes;
     const char* message = nullptr;
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        message = kUnknownFormat;
-    } else {
-        const long length = std::ftell(file);
-        if (length < 0) {
-            message = kUnknownFormat;
-        } else if (static_cast<uint64_t>(length) > kMaxFileBytes) {
-            message = kOutOfMemory;
-        } else {
-            bytes.resize(static_cast<size_t>(length));
-            std::rewind(file);
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) message = kUnknownFormat;
+    switch (ReadWholeFile(path, &bytes, kMaxFileBytes)) {
+        case ReadFailure::kNone: break;
+        case ReadFailure::kNotFound:
+        case ReadFailure::kOther: {
+            char text[1100];
+            std::snprintf(text, sizeof text, "Failed to open DIB file %s.\n", path);
+            ShowBox(text);
+            return nullptr;
         }
+        case ReadFailure::kOutOfMemory: message = kOutOfMemory; break;
     }
-    std::fclose(file);
     BmpImage* image = message ? nullptr : DecodeBmpImage(bytes.data(), bytes.size(), &message);
     if (!image) ShowBox(message);
     return image;

@@ -127,13 +127,11 @@ private:
             meshes += id == kObject;
             materials += id == kMaterial;
         });
-        model_->material_count = static_cast<int32_t>(materials);
         model_->materials = std::vector<MaterialRecord>(materials);
         size_t index = 0;
         Scan(begin, end, false, [&](uint16_t id, size_t child, size_t child_end) {
             if (id == kMaterial && index < materials) ReadMaterial(&model_->materials[index++], child, child_end);
         });
-        model_->mesh_count = static_cast<int32_t>(meshes);
         model_->meshes = std::vector<MeshRecord>(meshes);
         index = 0;
         Scan(begin, end, false, [&](uint16_t id, size_t child, size_t child_end) {
@@ -195,7 +193,6 @@ private:
         Scan(begin, end, true, [&](uint16_t id, size_t child, size_t child_end) {
             if (id == kVertexList) {
                 const size_t count = CountThatFits(child, child_end, 12, "vertex list");
-                mesh->vertex_count = static_cast<int32_t>(count);
                 mesh->vertices.resize(count * 3);
                 mesh->normals.assign(count * 3, 0.0f);
                 for (size_t i = 0; i < count; ++i) {
@@ -206,7 +203,6 @@ private:
                 }
             } else if (id == kMappingList) {
                 const size_t count = CountThatFits(child, child_end, 8, "mapping list");
-                mesh->texcoord_count = static_cast<int32_t>(count);
                 mesh->texcoords.resize(count * 2);
                 for (size_t i = 0; i < count * 2; ++i) mesh->texcoords[i] = F32(child + 2 + 4 * i);
                 mesh->has_texcoords = true;
@@ -222,7 +218,7 @@ private:
         const size_t count = CountThatFits(begin, end, 8, "face list");
         mesh->indices.clear();
         mesh->indices.reserve(count * 3);
-        const auto vertex_count = static_cast<size_t>(mesh->vertex_count);
+        const size_t vertex_count = mesh->VertexCount();
         float* normals = mesh->normals.data();
         const float* v = mesh->vertices.data();
         bool whole = count == stated;
@@ -243,14 +239,12 @@ private:
             for (const uint16_t vertex : {a, b, c})
                 for (int k = 0; k < 3; ++k) normals[3 * vertex + k] += n[k];
         }
-        mesh->index_count = static_cast<int32_t>(mesh->indices.size());
         // The groups follow the last face, so they are found only after a whole list.
         if (!whole) return;
         const size_t children = begin + 2 + 8 * count;
         size_t groups = 0;
         Scan(children, end, true, [&](uint16_t id, size_t, size_t) { groups += id == kFaceMaterial; });
         if (!groups) return;
-        mesh->group_count = static_cast<int32_t>(groups);
         mesh->groups = std::vector<FaceGroup>(groups);
         size_t index = 0;
         Scan(children, end, false, [&](uint16_t id, size_t child, size_t child_end) {
@@ -260,12 +254,12 @@ private:
 
     void ReadFaceGroup(const MeshRecord& mesh, FaceGroup* group, size_t begin, size_t end) {
         char name[kNameSize];
-        group->material = model_->material_count;
+        group->material = static_cast<int32_t>(model_->materials.size());
         const size_t list = ReadString(begin, end, name);
         if (!list) return;
-        for (int32_t i = 0; i < model_->material_count; ++i)
+        for (size_t i = 0; i < model_->materials.size(); ++i)
             if (std::strcmp(model_->materials[i].name, name) == 0) {
-                group->material = i;
+                group->material = static_cast<int32_t>(i);
                 break;
             }
         const size_t count = CountThatFits(list, end, 2, "face group");
@@ -280,7 +274,6 @@ private:
             group->indices.insert(group->indices.end(), mesh.indices.begin() + 3 * face,
                                   mesh.indices.begin() + 3 * face + 3);
         }
-        group->index_count = static_cast<int32_t>(group->indices.size());
     }
 
     const uint8_t* data_;
@@ -301,8 +294,8 @@ void NormaliseNormals(MeshRecord* mesh) {
 // leaves out, get planar ones (u = x, v = y), so that every mesh can be drawn
 // with a texture-coordinate array of its own covering all its vertices.
 void FillPlanarTexcoords(MeshRecord* mesh) {
-    const size_t from = static_cast<size_t>(mesh->texcoord_count);
-    const size_t to = static_cast<size_t>(mesh->vertex_count);
+    const size_t from = mesh->TexcoordCount();
+    const size_t to = mesh->VertexCount();
     if (from >= to) return;
     if (from > 0) Trace("RvModel3DS: mesh %s maps %zu of its %zu vertices\n", mesh->name, from, to);
     mesh->texcoords.resize(to * 2);
@@ -310,7 +303,6 @@ void FillPlanarTexcoords(MeshRecord* mesh) {
         mesh->texcoords[2 * i] = mesh->vertices[3 * i];
         mesh->texcoords[2 * i + 1] = mesh->vertices[3 * i + 1];
     }
-    mesh->texcoord_count = static_cast<int32_t>(to);
 }
 
 }  // namespace

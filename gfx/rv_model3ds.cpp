@@ -6,6 +6,7 @@
 
 #include "diag/fatal.h"
 #include "diag/trace.h"
+#include "platform/file_io.h"
 #include "platform/gl_proc.h"
 
 void RvModel3DS::Load(const char* path_argument) {
@@ -21,15 +22,9 @@ void RvModel3DS::Load(const char* path_argument) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) texture_dir = path.substr(0, slash + 1);
 
-    file = std::fopen(path.c_str(), "rb");
-    if (!file) FatalError("cant open %s!", path.c_str());
-    Trace("RvModel3DS: %s\n", path.c_str());
     std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    file = nullptr;
+    if (ReadWholeFile(path.c_str(), &bytes) != ReadFailure::kNone) FatalError("cant open %s!", path.c_str());
+    Trace("RvModel3DS: %s\n", path.c_str());
 
     Read(bytes.data(), bytes.size());
 
@@ -64,7 +59,7 @@ void RvModel3DS::Draw() {
         glVertexPointer(3, GL_FLOAT, 0, mesh.vertices.data());
 
         for (const FaceGroup& group : mesh.groups) {
-            if (group.material >= 0 && group.material < material_count) {
+            if (group.material >= 0 && static_cast<size_t>(group.material) < materials.size()) {
                 materials[group.material].texture.Bind();
             } else {
                 glEnable(GL_TEXTURE_2D);
@@ -75,12 +70,13 @@ void RvModel3DS::Draw() {
             glRotatef(mesh.rot_z, 0, 0, 1);
             glRotatef(mesh.rot_y, 0, 1, 0);
             glRotatef(mesh.rot_x, 1, 0, 0);
-            glDrawElements(GL_TRIANGLES, group.index_count, GL_UNSIGNED_SHORT, group.indices.data());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indices.size()), GL_UNSIGNED_SHORT,
+                           group.indices.data());
             glPopMatrix();
         }
 
         if (!show_normals) continue;
-        for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+        for (size_t i = 0; i < mesh.VertexCount(); ++i) {
             const float* v = &mesh.vertices[3 * i];
             const float* n = &mesh.normals[3 * i];
             glDisable(GL_TEXTURE_2D);

@@ -3,7 +3,6 @@
 // per-material triangle lists, and materials each with a texture.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,7 @@
 
 struct FaceGroup {
     std::vector<uint16_t> indices;
-    int32_t index_count = 0;
-    int32_t material = 0;
+    int32_t material = 0;  // an index into the model's materials; past them for none
 };
 
 struct MaterialRecord {
@@ -27,25 +25,21 @@ struct MaterialRecord {
 
 struct MeshRecord {
     char name[80] = {};
-    std::vector<float> vertices;   // vertex_count x (x, y, z)
-    std::vector<float> normals;    // vertex_count x (x, y, z)
-    std::vector<float> texcoords;  // texcoord_count x (u, v)
+    std::vector<float> vertices;   // (x, y, z) per vertex
+    std::vector<float> normals;    // (x, y, z) per vertex
+    std::vector<float> texcoords;  // (u, v) per vertex
     std::vector<uint16_t> indices;
-    int32_t index_count = 0;
-    int32_t group_count = 0;
-    int32_t vertex_count = 0;
-    int32_t texcoord_count = 0;
     bool has_texcoords = false;
     std::vector<FaceGroup> groups;
     float pos_x = 0, pos_y = 0, pos_z = 0;
     float rot_x = 0, rot_y = 0, rot_z = 0;
+
+    size_t VertexCount() const { return vertices.size() / 3; }
+    size_t TexcoordCount() const { return texcoords.size() / 2; }
 };
 
 class RvModel3DS {
 public:
-    RvModel3DS() = default;
-    virtual ~RvModel3DS() = default;
-
     void Load(const char* path);
     // Everything Load reads, from a file already in memory, except the GL
     // parts: no extension check, no textures. A damaged chunk is traced and
@@ -54,8 +48,6 @@ public:
     void Draw();
 
     std::string texture_dir;
-    int32_t mesh_count = 0;
-    int32_t material_count = 0;
     bool show_normals = false;
     std::vector<MaterialRecord> materials;
     std::vector<MeshRecord> meshes;
@@ -64,5 +56,4 @@ public:
     float scale = 1.0f;
     bool lit = true;
     bool visible = true;
-    std::FILE* file = nullptr;
 };

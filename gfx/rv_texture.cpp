@@ -17,6 +17,7 @@
 #include "gfx/bmp_reader.h"
 #include "gfx/jpeg_reader.h"
 #include "gfx/tga_reader.h"
+#include "platform/file_io.h"
 #include "platform/gl_proc.h"
 
 namespace {
@@ -147,7 +148,7 @@ void RvTexture::Load(const char* name) {
     if (std::strstr(path, ".jpg")) LoadJPG(path);
 }
 
-void RvTexture::Bind() {
+void RvTexture::Bind() const {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_id);
 }
@@ -166,14 +167,9 @@ void RvTexture::LoadBMP(const char* file_path) {
 }
 
 void RvTexture::LoadTGA(const char* file_path) {
-    std::FILE* file = std::fopen(file_path, "rb");
-    if (!file) FatalError("cant open %s!", file_path);
-    Trace("RvTexture->LoadTGA: %s\n", file_path);
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
+    if (ReadWholeFile(file_path, &bytes) != ReadFailure::kNone) FatalError("cant open %s!", file_path);
+    Trace("RvTexture->LoadTGA: %s\n", file_path);
 
     TgaImage image;
     const bool ok = DecodeTga(bytes.data(), bytes.size(), &image);

@@ -12,7 +12,7 @@ public:
     int32_t height = 0;
 
     void Load(const char* path);
-    void Bind();
+    void Bind() const;
     void LoadBMP(const char* path);
     void LoadTGA(const char* path);
     void LoadJPG(const char* path);

@@ -24,6 +24,6 @@ bool LockstepMusic::Ended() const {
     return stream_ && stream_->EndFrame() >= 0 && frame_ >= stream_->EndFrame();
 }
 
-int LockstepMusic::Order() { return stream_ ? stream_->Positions().At(frame_).order : 0; }
+int LockstepMusic::Order() const { return stream_ ? stream_->Positions().At(frame_).order : 0; }
 
-int LockstepMusic::Row() { return stream_ ? stream_->Positions().At(frame_).row : 0; }
+int LockstepMusic::Row() const { return stream_ ? stream_->Positions().At(frame_).row : 0; }

@@ -24,8 +24,8 @@ public:
     // True once the song's end has been heard.
     bool Ended() const;
 
-    int Order() override;
-    int Row() override;
+    int Order() const override;
+    int Row() const override;
 
 private:
     int error_ = 0;

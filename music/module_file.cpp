@@ -1,5 +1,7 @@
 #include "music/module_file.h"
 
+#include <libopenmpt/libopenmpt_ext.h>
+
 #include <vector>
 
 #include "music/music_error.h"
@@ -23,8 +25,10 @@ void MuteChannelsBeyondMixer(openmpt_module_ext* module) {
 
 }  // namespace
 
+void ModuleDeleter::operator()(openmpt_module_ext* module) const { openmpt_module_ext_destroy(module); }
+
 ModulePtr LoadModule(const char* path, int* error) {
-    std::vector<char> bytes;
+    std::vector<uint8_t> bytes;
     switch (ReadWholeFile(path, &bytes)) {
         case ReadFailure::kNone: *error = kMusicOk; break;
         case ReadFailure::kNotFound: *error = kMusicFileNotFound; return nullptr;

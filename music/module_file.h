@@ -1,11 +1,12 @@
 #pragma once
-// Loads a module file into libopenmpt, set up the way the show plays it.
-#include <libopenmpt/libopenmpt_ext.h>
-
+// Loads a module file into libopenmpt, set up the way the show plays it. The
+// library's header stays inside music/'s own files.
 #include <memory>
 
+struct openmpt_module_ext;
+
 struct ModuleDeleter {
-    void operator()(openmpt_module_ext* module) const { openmpt_module_ext_destroy(module); }
+    void operator()(openmpt_module_ext* module) const;
 };
 using ModulePtr = std::unique_ptr<openmpt_module_ext, ModuleDeleter>;
 

@@ -1,5 +1,7 @@
 #include "music/module_stream.h"
 
+#include <libopenmpt/libopenmpt_ext.h>
+
 #include <algorithm>
 #include <utility>
 

@@ -9,6 +9,8 @@
 #include "music/module_file.h"
 #include "music/position_log.h"
 
+struct openmpt_module;
+
 class ModuleStream {
 public:
     static constexpr int kRate = 44100;

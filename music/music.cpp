@@ -72,7 +72,7 @@ void OpenOutput() {
 
 }  // namespace
 
-bool InitMusic() {
+void InitMusic() {
     if (!LibraryVersionAccepted(openmpt_get_library_version(), OPENMPT_API_VERSION))
         FailWith(WrongVersionLine(OPENMPT_API_VERSION).c_str());
 
@@ -84,7 +84,6 @@ bool InitMusic() {
     if (!module) Fail(error);
     player->stream = std::make_unique<ModuleStream>(std::move(module));
     music_module = player->stream->Handle();
-    return true;
 }
 
 void StartMusic(int order) {

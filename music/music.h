@@ -7,7 +7,7 @@ extern void* music_module;
 
 // Opens the audio device and loads "tarnwick.xm". On any failure it writes one
 // line to standard output and ends the process with exit code 1.
-bool InitMusic();
+void InitMusic();
 // Starts playback and moves it to `order`, so the first audible row is order:0.
 void StartMusic(int order);
 // The order and row audible now (or those of the position source set below).
@@ -24,8 +24,8 @@ const char* MusicErrorText(int code);
 class MusicPositionSource {
 public:
     virtual ~MusicPositionSource() = default;
-    virtual int Order() = 0;
-    virtual int Row() = 0;
+    virtual int Order() const = 0;
+    virtual int Row() const = 0;
 };
 // Null returns to the live player.
 void SetMusicPositionSource(MusicPositionSource* source);

@@ -1,14 +1,15 @@
 #pragma once
-// Whole files and folders for the data program and the music loader. Failures
-// come back with the system's reason in words.
+// Whole files and folders for the data program and the loaders of the music,
+// pictures and models. Failures come back with the system's reason in words.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 enum class ReadFailure { kNone, kNotFound, kOutOfMemory, kOther };
-// The whole of a regular file.
-ReadFailure ReadWholeFile(const char* path, std::vector<char>* bytes);
+// The whole of a regular file. One longer than `max_bytes` is refused as
+// kOutOfMemory before anything is read.
+ReadFailure ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, size_t max_bytes = SIZE_MAX);
 
 enum class PathKind { kMissing, kFolder, kOther };
 // What stands at `path`, without following a link there; false when that

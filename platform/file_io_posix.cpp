@@ -31,13 +31,15 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 }  // namespace
 
-ReadFailure ReadWholeFile(const char* path, std::vector<char>* bytes) {
+ReadFailure ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, size_t max_bytes) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? ReadFailure::kNotFound : ReadFailure::kOther;
     ReadFailure result = ReadFailure::kNone;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         result = ReadFailure::kOther;
+    } else if (static_cast<uint64_t>(info.st_size) > max_bytes) {
+        result = ReadFailure::kOutOfMemory;
     } else {
         try {
             bytes->resize(static_cast<size_t>(info.st_size));

@@ -16,7 +16,7 @@ bool Fail(std::string* reason, DWORD code = GetLastError()) {
 }
 }  // namespace
 
-ReadFailure ReadWholeFile(const char* path, std::vector<char>* bytes) {
+ReadFailure ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, size_t max_bytes) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -28,6 +28,8 @@ ReadFailure ReadWholeFile(const char* path, std::vector<char>* bytes) {
     LARGE_INTEGER size;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
         result = ReadFailure::kOther;
+    } else if (static_cast<uint64_t>(size.QuadPart) > max_bytes) {
+        result = ReadFailure::kOutOfMemory;
     } else {
         try {
             bytes->resize(static_cast<size_t>(size.QuadPart));

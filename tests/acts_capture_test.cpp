@@ -12,18 +12,13 @@ protected:
     void MakeSquareStar(uint8_t red) {
         StarModel.materials.resize(1);
         UsePicture(StarModel.materials[0].texture, SolidTexture(red, 0, 0), nullptr);
-        StarModel.material_count = 1;
         StarModel.meshes.resize(1);
         MeshRecord& mesh = StarModel.meshes[0];
         mesh.vertices = {0.2f, 0.2f, 0, 0.6f, 0.2f, 0, 0.6f, 0.6f, 0, 0.2f, 0.6f, 0};
         mesh.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-        mesh.vertex_count = 4;
         mesh.groups.resize(1);
         mesh.groups[0].indices = {0, 1, 2, 0, 2, 3};
-        mesh.groups[0].index_count = 6;
         mesh.groups[0].material = 0;
-        mesh.group_count = 1;
-        StarModel.mesh_count = 1;
         StarModel.lit = false;
     }
     // Where the captured square lands in the stack, and where the star itself.

@@ -59,7 +59,7 @@ TEST_F(ActsEffects, TunnelShowsOnlyTheRedOfItsTexture) {
 
 // Each effect sets some capabilities and leaves the rest as the caller had them.
 TEST_F(ActsEffects, EffectsLeaveTheGlStateTheyAreKnownFor) {
-    StarModel.mesh_count = 0;
+    StarModel.meshes.clear();
     struct Case {
         const char* name;
         std::function<void()> draw;
@@ -144,7 +144,6 @@ TEST_F(ActsEffects, BackdropPhasePassesAQuarterTurnAfter137Calls) {
 
 TEST_F(ActsEffects, StarMeshesBelowEightSwingTogetherAndLaterOnesAtTheirOwnSpeed) {
     StarModel.meshes.resize(12);
-    StarModel.mesh_count = 12;
     for (float seconds : {0.0f, 1.3f, 47.25f, 310.5f}) {
         SCOPED_TRACE(seconds);
         DemoClock.seconds = seconds;

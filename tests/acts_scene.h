@@ -11,6 +11,7 @@
 #include "demo/assets.h"
 #include "demo/effects.h"
 #include "demo/show_state.h"
+#include "diag/display.h"
 #include "music/music.h"
 #include "support/gl_test_context.h"
 
@@ -18,8 +19,8 @@ class FixedPosition : public MusicPositionSource {
 public:
     int order = 34;
     int row = 0;
-    int Order() override { return order; }
-    int Row() override { return row; }
+    int Order() const override { return order; }
+    int Row() const override { return row; }
 };
 
 // One texture of w x h texels, each given as red, green, blue bytes.
@@ -50,11 +51,7 @@ class ActsScene : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        SetShowView(800, 600);
         glClearColor(0, 0, 0, 0.5f);
         glClearDepth(1.0);
         glDepthFunc(GL_LEQUAL);
@@ -74,8 +71,6 @@ protected:
         UsePicture(FontTexture, black, nullptr);
         StarModel.meshes.clear();
         StarModel.materials.clear();
-        StarModel.mesh_count = 0;
-        StarModel.material_count = 0;
         DemoClock = DemoClockRecord{};
         TimelineState = TimelineStateRecord{};
         tunnel_depth = 30.0f;

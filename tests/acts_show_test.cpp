@@ -59,8 +59,8 @@ constexpr int64_t kFrameTicks = 46875 * kRowStep;
 struct ShowPosition : MusicPositionSource {
     int order = 34;
     int row = 0;
-    int Order() override { return order; }
-    int Row() override { return row; }
+    int Order() const override { return order; }
+    int Row() const override { return row; }
 };
 
 int64_t counter_now = 0;

@@ -5,7 +5,7 @@
 #include "app/entry.h"
 #include "app/window.h"
 #include "app_test_hooks.h"
-#include "demo/demo.h"
+#include "contract/show.h"
 #include "platform/gl_context.h"
 #include "platform/keys.h"
 #include "platform/window.h"
@@ -15,19 +15,14 @@ class ShellTest : public testing::Test {
 protected:
     void SetUp() override {
         hook_log = HookLog{};
-        window.key_state = keys;
-        window.window_class = &window_class;
-        window.title = "Tarnwick";
-        window.width = 800;
-        window.height = 600;
-        window.bits_per_pixel = 16;
+        window = ShowWindowRecord(&window_class, keys);
         window.fullscreen = 0;
         running = 1;
         fullscreen_request = 0;
         ASSERT_TRUE(RegisterWindowClass(&window_class));
         keys[VK_ESCAPE] = 1;  // a key held from before must not survive creation
         ASSERT_TRUE(CreateDemoWindow(&window));
-        ASSERT_TRUE(InitDemo(&window, keys));
+        ASSERT_TRUE(InitDemo());
     }
     void TearDown() override {
         DestroyDemoWindow(&window);

@@ -1,21 +1,11 @@
 #include "app_test_hooks.h"
 
-#include "demo/demo.h"
+#include "contract/show.h"
 
 HookLog hook_log;
 
-namespace {
-DemoWindow* recorded_window = nullptr;
-int* recorded_keys = nullptr;
-}  // namespace
-
-DemoWindow* RecordedDemoWindow() { return recorded_window; }
-int* RecordedKeyState() { return recorded_keys; }
-
-bool InitDemo(DemoWindow* window, int* key_state) {
+bool InitDemo() {
     ++hook_log.init_calls;
-    recorded_window = window;
-    recorded_keys = key_state;
     return hook_log.init_result;
 }
 

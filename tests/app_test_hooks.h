@@ -2,7 +2,6 @@
 // Stand-ins for the show's hooks, scripted by the shell's tests.
 #include <functional>
 
-#include "app/demo_window.h"
 
 struct HookLog {
     int init_calls = 0;

@@ -95,8 +95,8 @@ TEST(ContentThroughShowReaders, StarModelLoadsWithEveryMaterialTextured) {
     ScopedCwd cwd(dir.path());
     RvModel3DS star;
     star.Load("./estrella2.3ds");
-    ASSERT_EQ(star.mesh_count, 13);
-    ASSERT_EQ(star.material_count, 3);
+    ASSERT_EQ(star.meshes.size(), 13u);
+    ASSERT_EQ(star.materials.size(), 3u);
     EXPECT_STREQ(star.materials[0].texture.path, "./tex9.jpg");
     for (const MaterialRecord& m : star.materials) {
         EXPECT_TRUE(m.texture_ready) << m.name;
@@ -104,11 +104,11 @@ TEST(ContentThroughShowReaders, StarModelLoadsWithEveryMaterialTextured) {
     }
     for (const MeshRecord& mesh : star.meshes) {
         EXPECT_TRUE(mesh.has_texcoords) << mesh.name;
-        ASSERT_EQ(mesh.group_count, 1) << mesh.name;
-        EXPECT_EQ(mesh.groups[0].index_count, mesh.index_count) << mesh.name;
-        EXPECT_LT(mesh.groups[0].material, star.material_count) << mesh.name;
+        ASSERT_EQ(mesh.groups.size(), 1u) << mesh.name;
+        EXPECT_EQ(mesh.groups[0].indices.size(), mesh.indices.size()) << mesh.name;
+        EXPECT_LT(static_cast<size_t>(mesh.groups[0].material), star.materials.size()) << mesh.name;
         // smooth normals point away from the centre of the star
-        for (int v = 0; v < mesh.vertex_count; ++v) {
+        for (size_t v = 0; v < mesh.VertexCount(); ++v) {
             const float* p = &mesh.vertices[v * 3];
             const float* n = &mesh.normals[v * 3];
             EXPECT_GT(p[0] * n[0] + p[1] * n[1] + p[2] * n[2], 0.0f) << mesh.name << " vertex " << v;

@@ -5,6 +5,7 @@
 #include "demo/bezier.h"
 #include "demo/show_state.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -13,7 +14,7 @@ class BezierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        SetShowProjection();
+        SetShowView(800, 600);
         glDisable(GL_TEXTURE_2D);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glClearColor(0, 0, 0, 1);

@@ -8,6 +8,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "music/music.h"
 #include "support/gl_test_context.h"
 
@@ -15,12 +16,10 @@ int main(int argc, char** argv) {
     if (argc != 3 || chdir(argv[1]) != 0) return 2;
     GlTestContext gl;
     if (!gl.ok()) return 2;
-    SetShowProjection();
+    SetShowView(800, 600);
     FixedPosition position(34, 0);
-    KeyState keys = {};
-    DemoWindow window = {};
     running = 1;
-    if (!InitDemo(&window, keys)) return 3;
+    if (!InitDemo()) return 3;
     position.Set(std::atoi(argv[2]), 0);
     for (int frame = 0; frame < 3; ++frame) DrawFrame();
     // The show went on; stop the player before its objects go away with the process.

@@ -142,19 +142,17 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
     WriteShowData(dir.path());
-    KeyState keys = {};
-    DemoWindow window = {};
     running = 1;
     int64_t start = 0;
-    int meshes = 0;
+    size_t meshes = 0;
     void* module = nullptr;
     {
         GlTestContext first;
         ASSERT_TRUE(first.ok());
-        ASSERT_TRUE(InitDemo(&window, keys));
+        ASSERT_TRUE(InitDemo());
         start = DemoClock.start_count;
-        meshes = StarModel.mesh_count;
-        ASSERT_EQ(meshes, 1);
+        meshes = StarModel.meshes.size();
+        ASSERT_EQ(meshes, 1u);
         module = music_module;
         ASSERT_NE(module, nullptr);
         CleanupDemo();
@@ -165,9 +163,9 @@ TEST(ShowCycles, ToggleCarriesTheShowIntoTheNewContext) {
     {
         GlTestContext second;
         ASSERT_TRUE(second.ok());
-        ASSERT_TRUE(InitDemo(&window, keys));
+        ASSERT_TRUE(InitDemo());
         EXPECT_EQ(DemoClock.start_count, start);
-        EXPECT_EQ(StarModel.mesh_count, meshes);
+        EXPECT_EQ(StarModel.meshes.size(), meshes);
         ASSERT_EQ(StarModel.materials.size(), 1u);
         EXPECT_TRUE(glIsTexture(StarModel.materials[0].texture.texture_id));
         EXPECT_EQ(music_module, module);

@@ -5,6 +5,7 @@
 #include "demo/overlay.h"
 #include "demo/show_state.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -17,7 +18,7 @@ class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        SetShowProjection();
+        SetShowView(800, 600);
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_DEPTH_TEST);
         // The frame under the overlay: mid grey everywhere.

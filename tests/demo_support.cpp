@@ -1,20 +1,9 @@
 #include "demo_support.h"
 
-#include <GL/glu.h>
-
 #include <fstream>
 
 #include "demo/show_state.h"
 #include "platform/timer.h"
-
-void SetShowProjection() {
-    glViewport(0, 0, 800, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 FixedPosition::FixedPosition(int order, int row) : order_(order), row_(row) {
     SetMusicPositionSource(this);

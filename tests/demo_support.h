@@ -1,6 +1,5 @@
 #pragma once
-// Helpers shared by the show's frame tests: the show's projection, position and
-// clock sources, plain textures, and a fresh copy of the show's state.
+// Helpers shared by the show's frame tests: position and clock sources, plain textures, and a fresh copy of the show's state.
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -9,9 +8,6 @@
 #include <vector>
 
 #include "music/music.h"
-
-// The window's projection: 45 degrees, 4:3, near 0.1, far 100; identity modelview.
-void SetShowProjection();
 
 // Puts the show at a fixed position until it goes out of scope.
 class FixedPosition : public MusicPositionSource {
@@ -22,8 +18,8 @@ public:
         order_ = order;
         row_ = row;
     }
-    int Order() override { return order_; }
-    int Row() override { return row_; }
+    int Order() const override { return order_; }
+    int Row() const override { return row_; }
 
 private:
     int order_;

@@ -7,6 +7,7 @@
 #include "demo/show_state.h"
 #include "demo/text_writer.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -19,7 +20,7 @@ class TextWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        SetShowProjection();
+        SetShowView(800, 600);
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);

@@ -8,6 +8,7 @@
 #include "demo/show_state.h"
 #include "demo/timeline.h"
 #include "demo_support.h"
+#include "diag/display.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -16,7 +17,7 @@ class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        SetShowProjection();
+        SetShowView(800, 600);
         glEnable(GL_TEXTURE_2D);
         glClearColor(0, 0, 0, 0.5f);
         SceneTextures[5] = MakeSolidTexture(255, 255, 255);

@@ -10,12 +10,11 @@
 #include <cstdlib>
 
 #include "app/demo_window.h"
-#include "demo/demo.h"
+#include "contract/show.h"
 #include "platform/timer.h"
+#include "platform/window.h"
 
 namespace {
-DemoWindow* recorded_window = nullptr;
-int* recorded_keys = nullptr;
 long frames = 0;
 long cycle_frames = 0;
 long end_after = 0;
@@ -29,17 +28,14 @@ void Log(const char* format, long a, long b) {
 }
 }  // namespace
 
-DemoWindow* RecordedDemoWindow() { return recorded_window; }
-int* RecordedKeyState() { return recorded_keys; }
-
-bool InitDemo(DemoWindow* window, int* key_state) {
-    recorded_window = window;
-    recorded_keys = key_state;
+bool InitDemo() {
     cycle_frames = 0;
     if (std::FILE* file = std::fopen("end_after", "r")) {
         if (std::fscanf(file, "%ld", &end_after) != 1) end_after = 0;
         std::fclose(file);
     }
+    // The shell's window procedure keeps its window record with the window.
+    const auto* window = reinterpret_cast<const DemoWindow*>(GetWindowLongPtrA(newest_window, GWLP_USERDATA));
     Log("init fullscreen=%ld\n", window->fullscreen, 0);
     return true;
 }

@@ -20,16 +20,16 @@ constexpr int kRowsPerOrder = 128;
 class ClockPosition : public MusicPositionSource {
 public:
     explicit ClockPosition(long first_row) : first_row_(first_row) {}
-    int Order() override {
+    int Order() const override {
         const int order = static_cast<int>(Now() / kRowsPerOrder);
         if (order != told_order_) Tell(order);
         return order;
     }
-    int Row() override { return static_cast<int>(Now() % kRowsPerOrder); }
+    int Row() const override { return static_cast<int>(Now() % kRowsPerOrder); }
     void Restart() { started_ = false; }
 
 private:
-    long Now() {
+    long Now() const {
         const auto now = std::chrono::steady_clock::now();
         if (!started_) {
             start_ = now;
@@ -39,7 +39,7 @@ private:
     }
     // Each order as it is first told, one a line, to the file TARNWICK_TOLD
     // names, so a test sees that frames ran and how far.
-    void Tell(int order) {
+    void Tell(int order) const {
         told_order_ = order;
         const char* path = std::getenv("TARNWICK_TOLD");
         if (!path) return;
@@ -49,9 +49,10 @@ private:
         }
     }
     long first_row_;
-    int told_order_ = -1;
-    bool started_ = false;
-    std::chrono::steady_clock::time_point start_;
+    // The clock starts at its first reading, and each order is told once.
+    mutable int told_order_ = -1;
+    mutable bool started_ = false;
+    mutable std::chrono::steady_clock::time_point start_;
 };
 
 ClockPosition* FromEnvironment() {
@@ -67,8 +68,8 @@ const bool installed = (SetMusicPositionSource(FromEnvironment()), true);
 
 // The build wraps the show's InitDemo with this one: the linker's --wrap, which
 // knows InitDemo by its mangled name.
-extern "C" bool __real__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state);
-extern "C" bool __wrap__Z8InitDemoP10DemoWindowPi(DemoWindow* window, int* key_state) {
+extern "C" bool __real__Z8InitDemov();
+extern "C" bool __wrap__Z8InitDemov() {
     FromEnvironment()->Restart();
-    return __real__Z8InitDemoP10DemoWindowPi(window, key_state);
+    return __real__Z8InitDemov();
 }

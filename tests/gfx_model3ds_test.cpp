@@ -59,10 +59,10 @@ TEST(Model3dsReader, SwapsCoordinatesAndAveragesFaceNormalsByArea) {
     for (const Vec& v : stored) written.push_back(FileFrame(v));
     const RvModel3DS model = ReadModel(Model({Object(
         "pair", {TriangleMesh({Vertices(written), Faces({{0, 1, 2}, {0, 2, 3}})})})}));
-    ASSERT_EQ(model.mesh_count, 1);
+    ASSERT_EQ(model.meshes.size(), 1u);
     const MeshRecord& mesh = model.meshes[0];
     EXPECT_STREQ(mesh.name, "pair");
-    ASSERT_EQ(mesh.vertex_count, 5);
+    ASSERT_EQ(mesh.VertexCount(), 5u);
     for (size_t i = 0; i < stored.size(); ++i) ExpectVec(mesh.vertices, i, stored[i]);
     // Face 0 has normal (0, 0, 1) and area 0.5; face 1 normal (1, 0, 0), area 1.
     const float s = 1.0f / std::sqrt(5.0f);
@@ -71,7 +71,7 @@ TEST(Model3dsReader, SwapsCoordinatesAndAveragesFaceNormalsByArea) {
     ExpectVec(mesh.normals, 2, {2 * s, 0, s});
     ExpectVec(mesh.normals, 3, {1, 0, 0});
     ExpectVec(mesh.normals, 4, {0, 0, 0});
-    EXPECT_EQ(mesh.index_count, 6);
+    EXPECT_EQ(mesh.indices.size(), 6u);
     EXPECT_EQ(mesh.indices, std::vector<uint16_t>({0, 1, 2, 0, 2, 3}));
 
     const RvModel3DS one = ReadModel(Model({Object("v", {TriangleMesh({Vertices({{1, 2, 3}})})})}));
@@ -95,7 +95,7 @@ TEST(Model3dsReader, DiffuseColoursAndTheLastOneWins) {
         std::vector<Chunk> children;
         if (!c.colours.empty()) children.push_back(Diffuse(c.colours));
         const RvModel3DS model = ReadModel(Model({Material("m", children)}));
-        ASSERT_EQ(model.material_count, 1);
+        ASSERT_EQ(model.materials.size(), 1u);
         const uint8_t* color = model.materials[0].color;
         EXPECT_EQ((std::array<uint8_t, 4>{color[0], color[1], color[2], color[3]}), c.expected);
     }
@@ -127,31 +127,31 @@ TEST(Model3dsReader, ReadsGroupsLightsAndPlanarCoordinatesWhateverTheOrderAndUnk
         TraceLines trace;
         const RvModel3DS model = ReadModel(Model(Scene(unknown)));
         EXPECT_EQ(trace.text, "");
-        ASSERT_EQ(model.material_count, 2);
+        ASSERT_EQ(model.materials.size(), 2u);
         EXPECT_STREQ(model.materials[0].name, "blue");
         EXPECT_STREQ(model.materials[1].name, "red");
-        ASSERT_EQ(model.mesh_count, 3);
+        ASSERT_EQ(model.meshes.size(), 3u);
 
         const MeshRecord& star = model.meshes[0];
         EXPECT_TRUE(star.has_texcoords);
         EXPECT_EQ(star.texcoords, std::vector<float>({0, 0, 1, 0, 0, 1, 1, 1}));
-        ASSERT_EQ(star.group_count, 3);
+        ASSERT_EQ(star.groups.size(), 3u);
         EXPECT_EQ(star.groups[0].material, 0);
         EXPECT_EQ(star.groups[0].indices, std::vector<uint16_t>({2, 3, 0, 0, 1, 2}));
-        EXPECT_EQ(star.groups[0].index_count, 6);
+        EXPECT_EQ(star.groups[0].indices.size(), 6u);
         EXPECT_EQ(star.groups[1].material, 1);
         EXPECT_EQ(star.groups[1].indices, std::vector<uint16_t>({1, 3, 2}));
         EXPECT_EQ(star.groups[2].material, 2) << "no match gives one past the last material";
 
         const MeshRecord& lamp = model.meshes[1];
         EXPECT_STREQ(lamp.name, "lamp");
-        EXPECT_EQ(lamp.vertex_count + lamp.index_count + lamp.group_count + lamp.texcoord_count, 0);
+        EXPECT_EQ(lamp.vertices.size() + lamp.indices.size() + lamp.groups.size() + lamp.texcoords.size(), 0u);
 
         const MeshRecord& plain = model.meshes[2];
         EXPECT_FALSE(plain.has_texcoords);
-        EXPECT_EQ(plain.texcoord_count, 3);
+        EXPECT_EQ(plain.TexcoordCount(), 3u);
         EXPECT_EQ(plain.texcoords, std::vector<float>({1, 3, 4, 6, 7, 9}));
-        EXPECT_EQ(plain.group_count, 0);
+        EXPECT_EQ(plain.groups.size(), 0u);
     }
 }
 
@@ -206,13 +206,13 @@ TEST(Model3dsReader, DamagedFilesKeepWhatCameBeforeTheDamage) {
         const RvModel3DS model = ReadModel(c.file);
         EXPECT_NE(trace.text.find(c.trace), std::string::npos) << trace.text;
         for (const MeshRecord& mesh : model.meshes) {
-            EXPECT_EQ(mesh.vertices.size(), size_t(mesh.vertex_count) * 3);
+            EXPECT_EQ(mesh.vertices.size() % 3, 0u);
             EXPECT_EQ(mesh.normals.size(), mesh.vertices.size());
-            EXPECT_GE(mesh.texcoord_count, mesh.vertex_count);
-            EXPECT_EQ(mesh.indices.size(), size_t(mesh.index_count));
-            for (uint16_t i : mesh.indices) EXPECT_LT(i, mesh.vertex_count);
+            EXPECT_GE(mesh.TexcoordCount(), mesh.VertexCount());
+            EXPECT_EQ(mesh.indices.size() % 3, 0u);
+            for (uint16_t i : mesh.indices) EXPECT_LT(i, mesh.VertexCount());
             for (const ::FaceGroup& group : mesh.groups)
-                for (uint16_t i : group.indices) EXPECT_LT(i, mesh.vertex_count);
+                for (uint16_t i : group.indices) EXPECT_LT(i, mesh.VertexCount());
         }
     }
 
@@ -223,7 +223,7 @@ TEST(Model3dsReader, DamagedFilesKeepWhatCameBeforeTheDamage) {
     EXPECT_EQ(grouped.meshes[0].groups[0].indices, std::vector<uint16_t>({0, 1, 2}));
     const RvModel3DS named = ReadModel(Write(Model({long_name})));
     EXPECT_EQ(std::string(named.meshes[0].name), std::string(79, 'n'));
-    EXPECT_EQ(named.meshes[0].vertex_count, 0);
+    EXPECT_EQ(named.meshes[0].VertexCount(), 0u);
 
     RvModel3DS far;
     far.texture_dir = long_dir;
@@ -243,7 +243,7 @@ TEST(Model3dsReader, EveryTruncationOfAWholeSceneReadsSafely) {
         const RvModel3DS model = ReadModel(cut);
         for (const MeshRecord& mesh : model.meshes)
             for (const ::FaceGroup& group : mesh.groups)
-                for (uint16_t i : group.indices) ASSERT_LT(i, mesh.vertex_count) << length;
+                for (uint16_t i : group.indices) ASSERT_LT(i, mesh.VertexCount()) << length;
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(ModelGlTest, LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)
         EXPECT_NE(trace.text.find(std::string("RvTexture->LoadBMP: ") + c.texture_dir + "star.bmp\n"),
                   std::string::npos)
             << trace.text;
-        ASSERT_EQ(model.material_count, 3);
+        ASSERT_EQ(model.materials.size(), 3u);
         for (const MaterialRecord& m : model.materials) EXPECT_TRUE(m.texture_ready);
         EXPECT_EQ(ReadTexture(model.materials[0].texture.texture_id), star);
         EXPECT_EQ(model.materials[1].texture.texture_id, 0u) << "a map that fails gets no colour texture";

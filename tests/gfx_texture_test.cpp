@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/display.h"
 #include "diag/trace.h"
 #include "platform/gl_proc.h"
 #include "support/gl_test_context.h"
@@ -298,11 +299,7 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
 Bytes DrawnWith(const GlTestContext& gl, uint32_t id, float depth) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    SetShowView(800, 600);
     glTranslatef(0, 0, depth);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -10,7 +10,8 @@ if(TARGET PkgConfig::PULSE)
 endif()
 
 add_executable(music_test music_test.cpp)
-target_link_libraries(music_test PRIVATE tarnwick_music tarnwick_music_test_support tarnwick_test_support GTest::gtest_main)
+target_link_libraries(music_test PRIVATE tarnwick_music tarnwick_music_test_support tarnwick_test_support PkgConfig::OPENMPT
+                      GTest::gtest_main)
 gtest_discover_tests(music_test TEST_PREFIX "music." PROPERTIES LABELS music)
 
 # Plays a few seconds in real time on SDL's disk driver, once for all its

@@ -2,7 +2,7 @@
 // position log and clock, and the module played in lock-step with a clock.
 #include <gtest/gtest.h>
 
-#include <libopenmpt/libopenmpt.h>
+#include <libopenmpt/libopenmpt_ext.h>
 
 #include <atomic>
 #include <fstream>

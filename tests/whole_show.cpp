@@ -5,6 +5,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "diag/display.h"
 
 std::filesystem::path DataProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
@@ -21,14 +22,6 @@ bool Unpack(const std::filesystem::path& dir) {
 }
 
 bool StartShow() {
-    SetShowProjection();
-    // The show keeps both for the rest of the process, as the shell's are.
-    static KeyState keys = {};
-    static DemoWindow window = {};
-    window.key_state = keys;
-    window.width = 800;
-    window.height = 600;
-    window.bits_per_pixel = 16;
-    window.visible = 1;
-    return InitDemo(&window, keys);
+    SetShowView(800, 600);
+    return InitDemo();
 }

@@ -39,7 +39,8 @@ if(WIN32)
   add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp)
   target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_test_support PkgConfig::SDL2 Threads::Threads)
-  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support)
+  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support
+                   PkgConfig::OPENMPT)
 
   add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
   target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

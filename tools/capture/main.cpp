@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "diag/display.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/offscreen_gl.h"
@@ -122,7 +123,7 @@ int Capture(const CaptureOptions& options) {
 
     OffscreenGl gl(options.width, options.height);
     if (!gl.ok()) return Fail(gl.error());
-    gl.SetShowView();
+    SetShowView(800, 600);
 
     RunFolder run;
     if (!run.Unpack(&error)) return Fail(error);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -75,15 +74,6 @@ OffscreenGl::~OffscreenGl() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-void OffscreenGl::SetShowView() {
-    glViewport(0, 0, 800, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 void OffscreenGl::DrawOnlyCaptureCorner(bool only) {

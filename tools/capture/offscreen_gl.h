@@ -18,8 +18,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The show's projection and viewport, as its window sets them.
-    void SetShowView();
     // Later frames draw only the lower-left corner that the show copies into
     // its capture texture; frames that are not kept need nothing else.
     void DrawOnlyCaptureCorner(bool only);

@@ -20,13 +20,7 @@ bool ShowStepper::Start() {
     SetPerformanceCounterSource(CounterNow, this, fps_);
     SetMusicPositionSource(&music_);
     SetMusicOffline(true);
-    window_.key_state = keys_;
-    window_.title = "Tarnwick";
-    window_.width = 800;
-    window_.height = 600;
-    window_.bits_per_pixel = 16;
-    window_.visible = 1;
-    return InitDemo(&window_, keys_);
+    return InitDemo();
 }
 
 ShowPosition ShowStepper::Position() { return ShowPosition{music_.Order(), music_.Row()}; }

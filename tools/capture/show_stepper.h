@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/demo_window.h"
 #include "music/lockstep_music.h"
 #include "tools/capture/capture_options.h"
 
@@ -37,6 +36,4 @@ private:
     int fps_;
     int64_t frame_ = 0;
     LockstepMusic music_;
-    KeyState keys_ = {};
-    DemoWindow window_ = {};
 };

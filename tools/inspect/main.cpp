@@ -16,6 +16,7 @@
 #include "diag/trace.h"
 #include "gfx/rv_model3ds.h"
 #include "gfx/rv_texture.h"
+#include "platform/file_io.h"
 #include "sha256.h"
 
 namespace {
@@ -99,16 +100,11 @@ int InspectImage(const char* path, const char* ppm_path) {
 // Reads without textures, so a missing map file does not end the tool the
 // way it ends the show.
 int InspectModel(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(path.c_str(), &bytes) != ReadFailure::kNone) {
         std::fprintf(stderr, "tarnwick-inspect: cannot open %s\n", path.c_str());
         return 1;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
 
     RvModel3DS model;
     const size_t slash = path.find_last_of("/\\");
@@ -119,8 +115,8 @@ int InspectModel(const std::string& path) {
     SetTraceSink(nullptr, nullptr);
 
     for (const MeshRecord& mesh : model.meshes)
-        std::printf("mesh %s vertices %d faces %d groups %d texcoords %d\n", mesh.name, mesh.vertex_count,
-                    mesh.index_count / 3, mesh.group_count, mesh.texcoord_count);
+        std::printf("mesh %s vertices %zu faces %zu groups %zu texcoords %zu\n", mesh.name, mesh.VertexCount(),
+                    mesh.indices.size() / 3, mesh.groups.size(), mesh.TexcoordCount());
     for (const MaterialRecord& material : model.materials)
         std::printf("material %s map %s\n", material.name, material.map_name[0] ? material.map_name : "-");
     std::fputs(trace.c_str(), stdout);

@@ -10,6 +10,7 @@
 
 #include "demo/data_files.h"
 #include "demo_support.h"
+#include "support/square_module.h"
 
 namespace {
 
@@ -47,28 +48,15 @@ public:
     std::vector<char> data;
 };
 
+// Two silent channels: order after order of one empty pattern.
 void WriteModule(const std::filesystem::path& path) {
-    Bytes xm;
-    xm.Text("Extended Module: ", 17);
-    xm.Text("fixture", 20);
-    xm.U8(0x1A);
-    xm.Text("tests", 20);
-    xm.U16(0x0104);
-    xm.U32(276);
-    xm.U16(90);   // orders
-    xm.U16(0);    // restart
-    xm.U16(2);    // channels
-    xm.U16(1);    // patterns
-    xm.U16(0);    // instruments
-    xm.U16(1);    // linear frequencies
-    xm.U16(6);    // speed
-    xm.U16(125);  // tempo
-    for (int i = 0; i < 256; ++i) xm.U8(0);
-    xm.U32(9);
-    xm.U8(0);
-    xm.U16(64);  // rows
-    xm.U16(0);   // no packed data: every row empty
-    xm.Save(path);
+    XmModule module;
+    module.name = "fixture";
+    module.tracker = "tests";
+    module.channels = 2;
+    module.orders.assign(90, 0);
+    module.patterns = {{64, std::vector<XmCell>(128)}};
+    SaveModule(path, module);
 }
 
 // One triangle mesh named "spike" in a material mapped with "Tex9.jpg".

@@ -1,9 +1,9 @@
-# Small XM modules written by the tests and benchmarks themselves, the output
-# of SDL's disk audio driver as it is written and, where the player speaks to
-# PulseAudio, what the server plays.
-add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp support/disk_audio_tap.cpp)
+# The output of SDL's disk audio driver as it is written and, where the player
+# speaks to PulseAudio, what the server plays; the modules played come from
+# the square-wave module of support/.
+add_library(tarnwick_music_test_support STATIC support/disk_audio_tap.cpp)
 target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarnwick_music_test_support PUBLIC PkgConfig::SDL2 Threads::Threads)
+target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_square_module PkgConfig::SDL2 Threads::Threads)
 if(TARGET PkgConfig::PULSE)
   target_sources(tarnwick_music_test_support PRIVATE support/monitor_recorder.cpp support/heard_rows.cpp)
   target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_music)

@@ -36,10 +36,7 @@ if(WIN32)
   add_windows_test(app_test SOURCES app_test.cpp app_test_hooks.cpp LIBRARIES tarnwick_app
     EXCLUDE ShellRegistration.ASecondRegistrationOfTheClassFails)
 
-  add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp)
-  target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_test_support PkgConfig::SDL2 Threads::Threads)
-  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support)
+  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_square_module)
 
   add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
   target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -57,7 +54,8 @@ if(WIN32)
     EXCLUDE ModelGlTest.LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
-  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)
+  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_square_module
+                        JPEG::JPEG)
   add_windows_test(demo_timeline_test SOURCES demo_timeline_test.cpp demo_acts_double.cpp
     LIBRARIES tarnwick_demo_test_support)
   foreach(name overlay text_writer bezier)

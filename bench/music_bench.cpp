@@ -26,7 +26,7 @@
 #include "music/music.h"
 #include "support/disk_audio_tap.h"
 #include "support/temp_dir.h"
-#include "support/square_module.h"
+#include "harness/square_module.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "support/square_module.h"
+#include "harness/square_module.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "support/heard_rows.h"
 #include "support/monitor_recorder.h"
 #include "support/temp_dir.h"
-#include "support/square_module.h"
+#include "harness/square_module.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "music/playback_clock.h"
 #include "music/position_log.h"
 #include "support/temp_dir.h"
-#include "support/square_module.h"
+#include "harness/square_module.h"
 
 namespace {
 

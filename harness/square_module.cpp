@@ -1,4 +1,4 @@
-#include "support/square_module.h"
+#include "harness/square_module.h"
 
 #include <fstream>
 #include <stdexcept>

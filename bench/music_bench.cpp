@@ -24,8 +24,8 @@
 #include "music/module_file.h"
 #include "music/module_stream.h"
 #include "music/music.h"
-#include "support/disk_audio_tap.h"
-#include "support/temp_dir.h"
+#include "harness/disk_audio_tap.h"
+#include "harness/temp_dir.h"
 #include "harness/square_module.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "diag/trace.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 #include "harness/square_module.h"
 
 namespace {

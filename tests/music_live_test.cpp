@@ -14,8 +14,8 @@
 
 #include "music/lockstep_music.h"
 #include "music/music.h"
-#include "support/disk_audio_tap.h"
-#include "support/temp_dir.h"
+#include "harness/disk_audio_tap.h"
+#include "harness/temp_dir.h"
 #include "harness/square_module.h"
 
 namespace {

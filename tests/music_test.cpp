@@ -16,7 +16,7 @@
 #include "music/music_error.h"
 #include "music/playback_clock.h"
 #include "music/position_log.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 #include "harness/square_module.h"
 
 namespace {

@@ -1,12 +1,6 @@
 #include "content/image_files.h"
 
-namespace {
-
-void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
+#include "platform/byte_order.h"
 
 std::vector<uint8_t> BmpBytes(const RgbImage& image) {
     const uint32_t row_bytes = (static_cast<uint32_t>(image.width) * 3 + 3) & ~3u;
@@ -15,20 +9,20 @@ std::vector<uint8_t> BmpBytes(const RgbImage& image) {
     out.reserve(54 + pixel_bytes);
     out.push_back('B');
     out.push_back('M');
-    PutLe(out, 54 + pixel_bytes, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, static_cast<uint32_t>(image.width), 4);
-    PutLe(out, static_cast<uint32_t>(image.height), 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    PutLe(out, 0, 4);  // uncompressed
-    PutLe(out, pixel_bytes, 4);
-    PutLe(out, 2835, 4);  // 72 dpi
-    PutLe(out, 2835, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
+    AppendLe32(out, 54 + pixel_bytes);
+    AppendLe32(out, 0);
+    AppendLe32(out, 54);
+    AppendLe32(out, 40);
+    AppendLe32(out, static_cast<uint32_t>(image.width));
+    AppendLe32(out, static_cast<uint32_t>(image.height));
+    AppendLe16(out, 1);
+    AppendLe16(out, 24);
+    AppendLe32(out, 0);  // uncompressed
+    AppendLe32(out, pixel_bytes);
+    AppendLe32(out, 2835);  // 72 dpi
+    AppendLe32(out, 2835);
+    AppendLe32(out, 0);
+    AppendLe32(out, 0);
     for (int y = image.height - 1; y >= 0; --y) {
         const uint8_t* row = image.rgb.data() + static_cast<size_t>(y) * image.width * 3;
         for (int x = 0; x < image.width; ++x) {

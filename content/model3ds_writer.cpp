@@ -1,22 +1,18 @@
 #include "content/model3ds_writer.h"
 
-#include <cstring>
+#include "platform/byte_order.h"
 
 namespace model3ds {
 
 namespace {
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
-
-Bytes U32(uint32_t value) {
-    return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-}
 }  // namespace
 
 Bytes Write(const Chunk& chunk) {
     Bytes body = chunk.data;
     for (const Chunk& child : chunk.children) Append(body, Write(child));
     Bytes out = U16(chunk.id);
-    Append(out, U32(chunk.length ? *chunk.length : uint32_t(body.size() + 6)));
+    AppendLe32(out, chunk.length ? *chunk.length : uint32_t(body.size() + 6));
     Append(out, body);
     return out;
 }
@@ -27,15 +23,15 @@ Bytes String(const std::string& text) {
     return out;
 }
 
-Bytes U16(uint16_t value) { return {uint8_t(value), uint8_t(value >> 8)}; }
+Bytes U16(uint16_t value) {
+    Bytes out;
+    AppendLe16(out, value);
+    return out;
+}
 
 Bytes Floats(const std::vector<float>& values) {
     Bytes out;
-    for (float v : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        Append(out, U32(bits));
-    }
+    for (float v : values) AppendLeFloat(out, v);
     return out;
 }
 

@@ -1,20 +1,12 @@
 #include "support/image_files.h"
 
-#include "content/image_files.h"
-
 #include <jpeglib.h>
 
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-void Put16(Bytes& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-}  // namespace
+#include "content/image_files.h"
+#include "platform/byte_order.h"
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -30,8 +22,8 @@ Bytes Bmp(int width, int height, const Bytes& rgb) {
 
 Bytes Tga(int width, int height, int bits, const Bytes& pixels) {
     Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(file, width);
-    Put16(file, height);
+    AppendLe16(file, width);
+    AppendLe16(file, height);
     file.push_back(bits);
     file.push_back(0);
     const int n = bits / 8;

@@ -7,8 +7,8 @@
 # checks), capture (ffmpeg), and data_program, music_init, soak and
 # platform_process (fork, waitpid, setrlimit; process_win has its own cases).
 if(WIN32)
-  target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
-  target_compile_options(tarnwick_harness PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
+  target_compile_options(tarnwick_test_support PUBLIC -include ${PROJECT_SOURCE_DIR}/harness/posix_win.h)
+  target_compile_options(tarnwick_harness PRIVATE -include ${PROJECT_SOURCE_DIR}/harness/posix_win.h)
   target_compile_definitions(tarnwick_test_support PUBLIC _USE_MATH_DEFINES)
 
   function(add_windows_test name)

@@ -24,35 +24,37 @@
 #include "music/module_file.h"
 #include "music/module_stream.h"
 #include "music/music.h"
-#include "support/disk_audio_tap.h"
-#include "support/temp_dir.h"
-#include "support/xm_writer.h"
+#include "harness/disk_audio_tap.h"
+#include "harness/temp_dir.h"
+#include "harness/square_module.h"
 
 namespace {
 
 constexpr int kDeviceFrames = 1024;
 
-XmSong BusySong() {
-    XmSong song;
-    song.channels = 32;
-    XmPattern pattern{64, {}};
+XmModule BusySong() {
+    XmModule song = SquareWaveModule(32);
+    XmPattern pattern = EmptyPattern(64, 32);
     for (int row = 0; row < 64; ++row)
-        for (int channel = 0; channel < 32; ++channel)
-            pattern.cells.push_back({row, channel, 25 + (row * 7 + channel * 5) % 48, 1, 0x30});
+        for (int channel = 0; channel < 32; ++channel) {
+            XmCell& cell = CellAt(pattern, row, channel, 32);
+            cell = Note(24 + (row * 7 + channel * 5) % 48);
+            cell.volume = 0x30;
+        }
     song.patterns = {pattern};
     song.orders.assign(90, 0);
     return song;
 }
 
 // A note on each even row of order 34, silence on the odd ones.
-XmSong OnsetSong() {
-    XmSong song;
-    XmPattern notes{128, {}};
+XmModule OnsetSong() {
+    XmModule song = SquareWaveModule();
+    XmPattern notes = EmptyPattern(128);
     for (int row = 0; row < 128; row += 2) {
-        notes.cells.push_back({row, 0, 49});
-        notes.cells.push_back({row + 1, 0, kXmKeyOff});
+        CellAt(notes, row, 0) = Note(48);
+        CellAt(notes, row + 1, 0) = KeyOff();
     }
-    song.patterns = {XmPattern{64, {}}, notes};
+    song.patterns = {EmptyPattern(64), notes};
     song.orders.assign(34, 0);
     song.orders.push_back(1);
     return song;
@@ -97,7 +99,7 @@ void MusicOrderCall(benchmark::State& state, std::string path) {
 
 void SyncError(benchmark::State& state) {
     TempDir dir;
-    WriteXmFile(dir / "tarnwick.xm", OnsetSong());
+    SaveModule(dir / "tarnwick.xm", OnsetSong());
     std::vector<double> errors_ms;
     for (auto _ : state) {
         DiskAudioTap tap(dir.path(), kDeviceFrames);
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TempDir dir;
     std::string busy = (dir / "busy.xm").string();
-    WriteXmFile(busy, BusySong());
+    SaveModule(busy, BusySong());
     std::vector<std::pair<std::string, std::string>> modules = {{"busy32", busy}};
     if (argc > 1) modules.emplace_back(std::filesystem::path(argv[1]).filename().string(), argv[1]);
 

@@ -29,7 +29,7 @@
 #include <iterator>
 #include <new>
 
-#include "support/malloc_family.h"
+#include "harness/malloc_family.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "music/music.h"
-#include "support/heard_rows.h"
-#include "support/monitor_recorder.h"
-#include "support/temp_dir.h"
+#include "harness/heard_rows.h"
+#include "harness/monitor_recorder.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ void DrawScaled(Canvas& sheet, const RgbImage& image, int left, int top) {
 }
 
 // The star drawn red and lit from the upper left, seen turned a little.
-void DrawStar(Canvas& sheet, const Model& star, int left, int top) {
+void DrawStar(Canvas& sheet, const Model3ds& star, int left, int top) {
     std::vector<float> depth(static_cast<size_t>(kTile) * kTile, -1e9f);
     const float ay = 0.5f, ax = 0.35f, scale = kTile * 0.45f / 0.34f;
     auto view = [&](const float* v, float out[3]) {
@@ -78,7 +78,7 @@ void DrawStar(Canvas& sheet, const Model& star, int left, int top) {
 
 }  // namespace
 
-RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model& star, const Font& label_font) {
+RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model3ds& star, const Font& label_font) {
     const int count = static_cast<int>(entries.size()) + 1;
     const int rows = (count + kColumns - 1) / kColumns;
     const int cell_w = kTile + kGap, cell_h = kTile + kLabel + kGap;

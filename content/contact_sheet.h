@@ -13,4 +13,4 @@ struct SheetEntry {
     RgbImage image;
 };
 
-RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model& star, const Font& label_font);
+RgbImage ContactSheet(const std::vector<SheetEntry>& entries, const Model3ds& star, const Font& label_font);

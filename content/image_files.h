@@ -14,6 +14,7 @@ struct RgbImage {
 };
 
 // 24-bit BMP with the 40-byte info header, bottom row first.
+std::vector<uint8_t> BmpBytes(const RgbImage& image);
 bool WriteBmp(const std::string& path, const RgbImage& image, std::string& error);
 // Baseline JPEG, no chroma subsampling, so hard silhouettes do not bleed.
 bool WriteJpeg(const std::string& path, const RgbImage& image, int quality, std::string& error);

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     }
 
     w.Jpeg("tex9.jpg", CellPattern(), kPictureQuality);
-    Model star = StarModel();
+    Model3ds star = StarModel();
     std::vector<uint8_t> model = Write3ds(star);
     std::FILE* f = std::fopen((root / "estrella2.3ds").c_str(), "wb");
     if (!f || std::fwrite(model.data(), 1, model.size(), f) != model.size() || std::fclose(f) != 0) {

@@ -105,8 +105,8 @@ ModelMesh Spike(int index, Vec axis) {
 
 }  // namespace
 
-Model StarModel() {
-    Model model;
+Model3ds StarModel() {
+    Model3ds model;
     model.materials.push_back({"CoreMap", {1.0f, 1.0f, 1.0f}, kStarMapName});
     model.materials.push_back({"SpikeHot", {1.0f, 0.55f, 0.4f}, ""});
     model.materials.push_back({"SpikeDeep", {0.62f, 0.1f, 0.06f}, ""});

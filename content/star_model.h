@@ -8,4 +8,4 @@ constexpr float kStarRadius = 0.32f;
 // The map as the model names it; the reader lowercases it to "tex9.jpg".
 constexpr const char* kStarMapName = "Tex9.jpg";
 
-Model StarModel();
+Model3ds StarModel();

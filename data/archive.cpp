@@ -5,21 +5,14 @@
 
 #include <zlib.h>
 
+#include "platform/byte_order.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'T', 'W', 'K', 'A', 'R', 'C', '0', '1'};
 constexpr size_t kHeaderSize = 20;
 constexpr size_t kMaxNameLength = 255;
 constexpr uint32_t kMaxFileSize = 256u << 20;
-
-void PutU16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0) {
     return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
@@ -37,14 +30,13 @@ public:
     size_t left() const { return left_; }
     bool U16(uint16_t& v) {
         if (left_ < 2) return false;
-        v = static_cast<uint16_t>(p_[0] | p_[1] << 8);
+        v = LoadLe16(p_);
         Skip(2);
         return true;
     }
     bool U32(uint32_t& v) {
         if (left_ < 4) return false;
-        v = static_cast<uint32_t>(p_[0]) | static_cast<uint32_t>(p_[1]) << 8 | static_cast<uint32_t>(p_[2]) << 16 |
-            static_cast<uint32_t>(p_[3]) << 24;
+        v = LoadLe32(p_);
         Skip(4);
         return true;
     }
@@ -88,17 +80,17 @@ std::vector<uint8_t> PackArchive(const std::vector<ArchiveEntry>& entries) {
         uLongf packed_size = compressBound(static_cast<uLong>(e.data.size()));
         std::vector<uint8_t> packed(packed_size);
         compress2(packed.data(), &packed_size, e.data.data(), static_cast<uLong>(e.data.size()), Z_BEST_COMPRESSION);
-        PutU16(body, static_cast<uint16_t>(e.name.size()));
+        AppendLe16(body, static_cast<uint16_t>(e.name.size()));
         body.insert(body.end(), e.name.begin(), e.name.end());
-        PutU32(body, static_cast<uint32_t>(e.data.size()));
-        PutU32(body, static_cast<uint32_t>(packed_size));
-        PutU32(body, EntryCrc(e.name, e.data.data(), e.data.size()));
+        AppendLe32(body, static_cast<uint32_t>(e.data.size()));
+        AppendLe32(body, static_cast<uint32_t>(packed_size));
+        AppendLe32(body, EntryCrc(e.name, e.data.data(), e.data.size()));
         body.insert(body.end(), packed.begin(), packed.begin() + static_cast<long>(packed_size));
     }
     std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-    PutU32(out, static_cast<uint32_t>(entries.size()));
-    PutU32(out, static_cast<uint32_t>(body.size()));
-    PutU32(out, Crc(body.data(), body.size()));
+    AppendLe32(out, static_cast<uint32_t>(entries.size()));
+    AppendLe32(out, static_cast<uint32_t>(body.size()));
+    AppendLe32(out, Crc(body.data(), body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }

@@ -7,14 +7,7 @@
 #include <zlib.h>
 
 #include "data/archive.h"
-
-namespace {
-
-void PutU32(uint8_t* at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
+#include "platform/byte_order.h"
 
 // Each input is read twice: as it stands, and with the header's body length
 // and checksum made to fit, since random bytes almost never pass the checksum
@@ -29,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> fitted(data, data + size);
     std::memcpy(fitted.data(), "TWKARC01", 8);
     const size_t body = size - kHeader;
-    PutU32(&fitted[12], static_cast<uint32_t>(body));
-    PutU32(&fitted[16], static_cast<uint32_t>(crc32(0, fitted.data() + kHeader, static_cast<uInt>(body))));
+    StoreLe32(&fitted[12], static_cast<uint32_t>(body));
+    StoreLe32(&fitted[16], static_cast<uint32_t>(crc32(0, fitted.data() + kHeader, static_cast<uInt>(body))));
     ReadArchive(fitted.data(), fitted.size(), entries, error);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "platform/byte_order.h"
 
 namespace fs = std::filesystem;
 
@@ -39,25 +40,15 @@ bool WriteAll(const fs::path& path, const Bytes& bytes) {
     return static_cast<bool>(out);
 }
 
-uint32_t Le(const Bytes& b, size_t at, int size) {
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = v << 8 | b[at + i];
-    return v;
-}
-
-void Put(Bytes& b, uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // The generators write one form only: 24-bit, 40-byte info header, bottom row first.
 bool CropGenerated(const fs::path& path, Crop* crop) {
     const Bytes file = ReadAll(path);
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || Le(file, 14, 4) != 40 || Le(file, 28, 2) != 24 ||
-        Le(file, 30, 4) != 0)
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || LoadLe32(&file[14]) != 40 ||
+        LoadLe16(&file[28]) != 24 || LoadLe32(&file[30]) != 0)
         return false;
-    const int width = static_cast<int>(Le(file, 18, 4));
-    const int height = static_cast<int>(Le(file, 22, 4));
-    const size_t offset = Le(file, 10, 4);
+    const int width = static_cast<int>(LoadLe32(&file[18]));
+    const int height = static_cast<int>(LoadLe32(&file[22]));
+    const size_t offset = LoadLe32(&file[10]);
     const size_t row_bytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     if (width < kCropSize || height < kCropSize || offset + row_bytes * height > file.size()) return false;
     crop->name = path.stem().string();
@@ -93,25 +84,25 @@ Bytes Rows24(const Crop& c) {
 
 Bytes InfoHeader(const Crop& c, int bits, uint32_t compression, uint32_t image_size, uint32_t colours) {
     Bytes h;
-    Put(h, 40, 4);
-    Put(h, static_cast<uint32_t>(c.width), 4);
-    Put(h, static_cast<uint32_t>(c.height), 4);
-    Put(h, 1, 2);
-    Put(h, static_cast<uint32_t>(bits), 2);
-    Put(h, compression, 4);
-    Put(h, image_size, 4);
-    Put(h, 2835, 4);
-    Put(h, 2835, 4);
-    Put(h, colours, 4);
-    Put(h, 0, 4);
+    AppendLe32(h, 40);
+    AppendLe32(h, static_cast<uint32_t>(c.width));
+    AppendLe32(h, static_cast<uint32_t>(c.height));
+    AppendLe16(h, 1);
+    AppendLe16(h, static_cast<uint16_t>(bits));
+    AppendLe32(h, compression);
+    AppendLe32(h, image_size);
+    AppendLe32(h, 2835);
+    AppendLe32(h, 2835);
+    AppendLe32(h, colours);
+    AppendLe32(h, 0);
     return h;
 }
 
 Bytes WithFileHeader(const Bytes& dib, size_t pixel_offset) {
     Bytes f{'B', 'M'};
-    Put(f, static_cast<uint32_t>(14 + dib.size()), 4);
-    Put(f, 0, 4);
-    Put(f, static_cast<uint32_t>(14 + pixel_offset), 4);
+    AppendLe32(f, static_cast<uint32_t>(14 + dib.size()));
+    AppendLe32(f, 0);
+    AppendLe32(f, static_cast<uint32_t>(14 + pixel_offset));
     f.insert(f.end(), dib.begin(), dib.end());
     return f;
 }
@@ -142,11 +133,11 @@ std::map<std::string, Bytes> BmpSeeds(const Crop& c) {
     const Bytes rows = Rows24(c);
     const Bytes info = InfoHeader(c, 24, 0, static_cast<uint32_t>(rows.size()), 0);
     Bytes core;
-    Put(core, 12, 4);
-    Put(core, static_cast<uint32_t>(c.width), 2);
-    Put(core, static_cast<uint32_t>(c.height), 2);
-    Put(core, 1, 2);
-    Put(core, 24, 2);
+    AppendLe32(core, 12);
+    AppendLe16(core, static_cast<uint16_t>(c.width));
+    AppendLe16(core, static_cast<uint16_t>(c.height));
+    AppendLe16(core, 1);
+    AppendLe16(core, 24);
 
     Bytes palette;
     std::vector<uint8_t> indices;
@@ -183,8 +174,8 @@ std::map<std::string, Bytes> TgaSeeds(const Crop& c) {
     std::map<std::string, Bytes> seeds;
     for (int bits : {24, 32}) {
         Bytes t{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        Put(t, static_cast<uint32_t>(c.width), 2);
-        Put(t, static_cast<uint32_t>(c.height), 2);
+        AppendLe16(t, static_cast<uint16_t>(c.width));
+        AppendLe16(t, static_cast<uint16_t>(c.height));
         t.push_back(static_cast<uint8_t>(bits));
         t.push_back(bits == 32 ? 8 : 0);
         for (int y = c.height - 1; y >= 0; --y) {

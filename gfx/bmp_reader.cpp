@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 
@@ -17,12 +18,6 @@ const char kConversionError[] = "Image file conversion error.";
 constexpr uint64_t kMaxFileBytes = 1u << 30;
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 struct Rgb {
     uint8_t r, g, b;
@@ -69,11 +64,11 @@ const char* ReadHeader(const uint8_t* data, size_t size, uint64_t max_pixel_byte
     uint64_t file_offset = 0;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
         if (size < 14) return kUnknownFormat;
-        file_offset = U32(data + 10);
+        file_offset = LoadLe32(data + 10);
         info = 14;
     }
     if (info + 4 > size) return kUnknownFormat;
-    const uint32_t header_size = U32(data + info);
+    const uint32_t header_size = LoadLe32(data + info);
     const bool core = header_size == 12;
     if (!core && header_size != 40 && header_size != 52 && header_size != 56 && header_size != 108 &&
         header_size != 124)
@@ -84,20 +79,20 @@ const char* ReadHeader(const uint8_t* data, size_t size, uint64_t max_pixel_byte
     uint32_t colors_used = 0;
     uint64_t mask_bytes = 0;
     if (core) {
-        h->width = U16(p + 4);
-        h->height = U16(p + 6);
-        h->bpp = U16(p + 10);
+        h->width = LoadLe16(p + 4);
+        h->height = LoadLe16(p + 6);
+        h->bpp = LoadLe16(p + 10);
         if (h->bpp != 1 && h->bpp != 4 && h->bpp != 8 && h->bpp != 24) return kUnknownFormat;
     } else {
-        const int32_t width = static_cast<int32_t>(U32(p + 4));
-        const int32_t height = static_cast<int32_t>(U32(p + 8));
+        const int32_t width = static_cast<int32_t>(LoadLe32(p + 4));
+        const int32_t height = static_cast<int32_t>(LoadLe32(p + 8));
         if (width <= 0 || height == 0 || height == INT32_MIN) return kUnknownFormat;
         h->width = static_cast<uint32_t>(width);
         h->top_down = height < 0;
         h->height = static_cast<uint32_t>(height < 0 ? -height : height);
-        h->bpp = U16(p + 14);
-        h->compression = U32(p + 16);
-        colors_used = U32(p + 32);
+        h->bpp = LoadLe16(p + 14);
+        h->compression = LoadLe32(p + 16);
+        colors_used = LoadLe32(p + 32);
         const bool fields = h->compression == kBitfields || h->compression == kAlphaBitfields;
         if (fields) {
             const uint8_t* masks = p + 40;
@@ -105,7 +100,7 @@ const char* ReadHeader(const uint8_t* data, size_t size, uint64_t max_pixel_byte
                 mask_bytes = h->compression == kAlphaBitfields ? 16 : 12;
                 if (info + header_size + mask_bytes > size) return kUnknownFormat;
             }
-            for (int i = 0; i < 3; ++i) h->masks[i] = U32(masks + 4 * i);
+            for (int i = 0; i < 3; ++i) h->masks[i] = LoadLe32(masks + 4 * i);
         }
         const bool valid = (h->compression == kRgb && (h->bpp == 1 || h->bpp == 4 || h->bpp == 8 ||
                                                        h->bpp == 16 || h->bpp == 24 || h->bpp == 32)) ||
@@ -173,12 +168,12 @@ const char* DecodeRows(const uint8_t* data, const Header& h, Output* out) {
             case 8: out->Put(x, y, h.palette[s[x]]); break;
             case 24: out->Put(x, y, {s[3 * x + 2], s[3 * x + 1], s[3 * x]}); break;
             case 16: {
-                const uint32_t v = U16(s + 2 * x);
+                const uint32_t v = LoadLe16(s + 2 * x);
                 out->Put(x, y, {red.Get(v), green.Get(v), blue.Get(v)});
                 break;
             }
             case 32: {
-                const uint32_t v = U32(s + 4 * x);
+                const uint32_t v = LoadLe32(s + 4 * x);
                 out->Put(x, y, {red.Get(v), green.Get(v), blue.Get(v)});
                 break;
             }

@@ -6,6 +6,7 @@
 
 #include "diag/trace.h"
 #include "gfx/rv_model3ds.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -52,14 +53,9 @@ public:
     }
 
 private:
-    uint16_t U16(size_t at) const { return static_cast<uint16_t>(data_[at] | data_[at + 1] << 8); }
-    uint32_t U32(size_t at) const { return static_cast<uint32_t>(U16(at)) | static_cast<uint32_t>(U16(at + 2)) << 16; }
-    float F32(size_t at) const {
-        const uint32_t bits = U32(at);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    uint16_t U16(size_t at) const { return LoadLe16(data_ + at); }
+    uint32_t U32(size_t at) const { return LoadLe32(data_ + at); }
+    float F32(size_t at) const { return LoadLeFloat(data_ + at); }
 
     // Calls visit(id, body begin, end) for each child between begin and end. A
     // child that runs past its parent is cut at the parent's end and is the

@@ -13,7 +13,7 @@
 #include "music/music.h"
 #include "platform/timer.h"
 #include "support/gl_test_context.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 #include "whole_show.h"
 
 namespace {

@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {
     EXPECT_NEAR(sound_frames, expected * 44100.0 / kFps, 1.0);
     // Not silence: the module's own sound.
     long loud = 0;
-    for (size_t i = 0; i + 1 < sound.size(); i += 2) loud += std::abs(static_cast<int16_t>(
-        static_cast<uint8_t>(sound[i]) | (static_cast<uint8_t>(sound[i + 1]) << 8)));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sound.data());
+    for (size_t i = 0; i + 1 < sound.size(); i += 2) loud += std::abs(static_cast<int16_t>(LoadLe16(bytes + i)));
     EXPECT_GT(loud, 0);
 }
 

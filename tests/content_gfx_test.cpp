@@ -13,7 +13,7 @@
 #include "gfx/rv_model3ds.h"
 #include "gfx/rv_texture.h"
 #include "support/gl_test_context.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

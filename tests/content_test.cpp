@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
+#include "platform/byte_order.h"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +29,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t Le(const std::vector<uint8_t>& b, size_t at, int n) {
-    uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + i];
-    return v;
-}
-
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // top row first
@@ -44,13 +39,13 @@ struct Picture {
 // Only what the generators promise: 24-bit, uncompressed, bottom row first.
 bool ReadBmp(const fs::path& path, Picture& p) {
     std::vector<uint8_t> b = ReadBytes(path);
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || Le(b, 14, 4) != 40 || Le(b, 28, 2) != 24 ||
-        Le(b, 30, 4) != 0)
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || LoadLe32(&b[14]) != 40 || LoadLe16(&b[28]) != 24 ||
+        LoadLe32(&b[30]) != 0)
         return false;
-    p.width = static_cast<int>(Le(b, 18, 4));
-    p.height = static_cast<int32_t>(Le(b, 22, 4));
+    p.width = static_cast<int>(LoadLe32(&b[18]));
+    p.height = static_cast<int32_t>(LoadLe32(&b[22]));
     size_t row = (static_cast<size_t>(p.width) * 3 + 3) & ~size_t{3};
-    size_t offset = Le(b, 10, 4);
+    size_t offset = LoadLe32(&b[10]);
     if (p.height <= 0 || b.size() < offset + row * p.height) return false;
     p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
     for (int y = 0; y < p.height; ++y)
@@ -240,8 +235,8 @@ struct ModelSummary {
 // A reader of just the chunks the generator writes, for checking its output.
 void Walk(const std::vector<uint8_t>& b, size_t pos, size_t end, ModelSummary& s) {
     while (pos + 6 <= end) {
-        uint16_t id = static_cast<uint16_t>(Le(b, pos, 2));
-        size_t next = pos + Le(b, pos + 2, 4);
+        uint16_t id = LoadLe16(&b[pos]);
+        size_t next = pos + LoadLe32(&b[pos + 2]);
         size_t body = pos + 6;
         auto text = [&](size_t at) { return std::string(reinterpret_cast<const char*>(&b[at])); };
         switch (id) {
@@ -257,13 +252,13 @@ void Walk(const std::vector<uint8_t>& b, size_t pos, size_t end, ModelSummary& s
             break;
         case 0x4140: --s.unmapped_meshes; break;
         case 0x4110:
-            for (uint32_t i = 0; i < Le(b, body, 2); ++i) {
+            for (uint32_t i = 0; i < LoadLe16(&b[body]); ++i) {
                 float v[3];
                 std::memcpy(v, &b[body + 2 + i * 12], 12);
                 s.radius = std::max(s.radius, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
             }
             break;
-        case 0x4120: Walk(b, body + 2 + Le(b, body, 2) * 8, next, s); break;
+        case 0x4120: Walk(b, body + 2 + LoadLe16(&b[body]) * 8, next, s); break;
         case 0x4130: s.groups.push_back(text(body)); break;
         }
         ASSERT_GT(next, pos);
@@ -277,7 +272,7 @@ void Walk(const std::vector<uint8_t>& b, size_t pos, size_t end, ModelSummary& s
 TEST(Content, StarModelHasTwelveSwingingSpikesAMappedCoreAndColouredMaterials) {
     std::vector<uint8_t> b = ReadBytes(kDir / "estrella2.3ds");
     ASSERT_GE(b.size(), 6u);
-    ASSERT_EQ(Le(b, 2, 4), b.size());
+    ASSERT_EQ(LoadLe32(&b[2]), b.size());
     ModelSummary s;
     Walk(b, 0, b.size(), s);
     EXPECT_GE(s.meshes.size(), 12u);

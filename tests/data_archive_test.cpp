@@ -9,7 +9,7 @@
 
 #include "data/archive.h"
 #include "data/extract.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "data/archive.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

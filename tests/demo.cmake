@@ -3,7 +3,8 @@ if(TARGET tarnwick_gfx AND TARGET tarnwick_music)
   add_library(tarnwick_demo_test_support STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/demo_support.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/demo_data_fixture.cpp)
-  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)
+  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_file_writers
+                        tarnwick_square_module JPEG::JPEG)
 
   # Until the acts are in the build, the end-of-show program runs empty ones.
   set(demo_acts_double ${CMAKE_CURRENT_SOURCE_DIR}/demo_acts_double.cpp)

@@ -17,7 +17,7 @@
 #include "demo_support.h"
 #include "music/music.h"
 #include "support/gl_test_context.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "content/image_files.h"
 #include "demo/show_state.h"
 #include "platform/timer.h"
 
@@ -44,41 +45,11 @@ GLuint MakeSolidTexture(uint8_t red, uint8_t green, uint8_t blue) {
     return MakeTexture(2, 2, rgb);
 }
 
-namespace {
-void Put16(std::ofstream& out, uint16_t v) {
-    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    out.write(b, 2);
-}
-void Put32(std::ofstream& out, uint32_t v) {
-    Put16(out, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-}  // namespace
-
 void WriteSolidBmp(const std::filesystem::path& path, int width, int height, uint8_t red,
                    uint8_t green, uint8_t blue) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    std::ofstream out(path, std::ios::binary);
-    out.write("BM", 2);
-    Put32(out, 54 + stride * height);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, height);
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, stride * height);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    std::vector<char> row(stride, 0);
-    for (int x = 0; x < width; ++x) {
-        row[x * 3] = static_cast<char>(blue);
-        row[x * 3 + 1] = static_cast<char>(green);
-        row[x * 3 + 2] = static_cast<char>(red);
-    }
-    for (int y = 0; y < height; ++y) out.write(row.data(), stride);
+    RgbImage image{width, height, {}};
+    for (int i = 0; i < width * height; ++i) image.rgb.insert(image.rgb.end(), {red, green, blue});
+    const std::vector<uint8_t> file = BmpBytes(image);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
 }

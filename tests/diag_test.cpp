@@ -11,7 +11,7 @@
 #include "diag/log.h"
 #include "diag/trace.h"
 #include "support/gl_test_context.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 std::string Read(const std::filesystem::path& path) {

@@ -12,19 +12,15 @@ endfunction()
 add_gfx_test(gfx_bmp_reader_test)
 add_gfx_test(gfx_texture_test)
 
-# The 3DS writer is shared test support, so that generators of models can use it too.
-add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
-target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-
 add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
 target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
+target_link_libraries(tarnwick_gfx_test_files PUBLIC tarnwick_file_writers JPEG::JPEG)
 target_link_libraries(gfx_texture_test PRIVATE tarnwick_gfx_test_files)
 
-add_gfx_test(gfx_inspect_test tarnwick_gfx_test_files tarnwick_model3ds_writer)
+add_gfx_test(gfx_inspect_test tarnwick_gfx_test_files)
 target_sources(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect/sha256.cpp)
 target_include_directories(gfx_inspect_test PRIVATE ${PROJECT_SOURCE_DIR}/tools/inspect)
 target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_FILE:tarnwick-inspect>")
 add_dependencies(gfx_inspect_test tarnwick-inspect)
 
-add_gfx_test(gfx_model3ds_test tarnwick_model3ds_writer tarnwick_gfx_test_files)
+add_gfx_test(gfx_model3ds_test tarnwick_gfx_test_files)

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ struct Rgb {
     uint8_t r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 struct Format {
     const char* name;
@@ -65,30 +57,30 @@ std::vector<uint8_t> WriteBmp(const Format& f, int width, int height, bool top_d
     const std::vector<Rgb> palette = PaletteFor(f);
     const int n = static_cast<int>(palette.size());
     std::vector<uint8_t> info;
-    Put32(info, f.header_size);
+    AppendLe32(info, f.header_size);
     const bool fields = f.compression == 3;
     // Red in the top byte, unlike the default layout, so that the masks matter.
     const uint32_t masks32[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
     const uint32_t masks16[3] = {0xF800, 0x07E0, 0x001F};
     const uint32_t* masks = f.bpp == 32 ? masks32 : masks16;
     if (f.header_size == 12) {
-        Put16(info, width);
-        Put16(info, height);
-        Put16(info, 1);
-        Put16(info, f.bpp);
+        AppendLe16(info, width);
+        AppendLe16(info, height);
+        AppendLe16(info, 1);
+        AppendLe16(info, f.bpp);
     } else {
-        Put32(info, width);
-        Put32(info, top_down ? -height : height);
-        Put16(info, 1);
-        Put16(info, f.bpp);
-        Put32(info, f.compression);
-        for (int i = 0; i < 5; ++i) Put32(info, i == 1 || i == 2 ? 2835 : 0);
+        AppendLe32(info, width);
+        AppendLe32(info, top_down ? -height : height);
+        AppendLe16(info, 1);
+        AppendLe16(info, f.bpp);
+        AppendLe32(info, f.compression);
+        for (int i = 0; i < 5; ++i) AppendLe32(info, i == 1 || i == 2 ? 2835 : 0);
         if (f.header_size > 40) {
-            for (int i = 0; i < 3; ++i) Put32(info, fields ? masks[i] : 0);
-            Put32(info, 0);
+            for (int i = 0; i < 3; ++i) AppendLe32(info, fields ? masks[i] : 0);
+            AppendLe32(info, 0);
             info.resize(f.header_size, 0);
         } else if (fields) {
-            for (int i = 0; i < 3; ++i) Put32(info, masks[i]);
+            for (int i = 0; i < 3; ++i) AppendLe32(info, masks[i]);
         }
     }
     if (f.bpp <= 8)
@@ -113,11 +105,11 @@ std::vector<uint8_t> WriteBmp(const Format& f, int width, int height, bool top_d
             } else if (f.bpp == 16) {
                 const uint32_t v = fields ? (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3
                                           : (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3;
-                Put16(line, v);
+                AppendLe16(line, v);
             } else if (f.bpp == 24) {
                 line.insert(line.end(), {c.b, c.g, c.r});
             } else {
-                Put32(line, fields ? uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 : uint32_t(c.r) << 16 | c.g << 8 | c.b);
+                AppendLe32(line, fields ? uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 : uint32_t(c.r) << 16 | c.g << 8 | c.b);
             }
         }
         if (bit_count) line.push_back(bits << (8 - bit_count));
@@ -128,9 +120,9 @@ std::vector<uint8_t> WriteBmp(const Format& f, int width, int height, bool top_d
     std::vector<uint8_t> file;
     if (f.file_header) {
         file = {'B', 'M'};
-        Put32(file, 14 + info.size() + pixels.size());
-        Put32(file, 0);
-        Put32(file, 14 + info.size());
+        AppendLe32(file, 14 + info.size() + pixels.size());
+        AppendLe32(file, 0);
+        AppendLe32(file, 14 + info.size());
     }
     file.insert(file.end(), info.begin(), info.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
@@ -188,15 +180,15 @@ TEST(BmpReader, LastRowWithoutItsPaddingIsRead) {
 // A bare 40-byte header, a two-colour palette (0 black, 1 white ... ) and RLE data.
 std::vector<uint8_t> RleFile(int bpp, int width, int height, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> file;
-    Put32(file, 40);
-    Put32(file, width);
-    Put32(file, height);
-    Put16(file, 1);
-    Put16(file, bpp);
-    Put32(file, bpp == 8 ? 1 : 2);
-    Put32(file, data.size());
-    Put32(file, 0), Put32(file, 0);
-    Put32(file, 4), Put32(file, 0);
+    AppendLe32(file, 40);
+    AppendLe32(file, width);
+    AppendLe32(file, height);
+    AppendLe16(file, 1);
+    AppendLe16(file, bpp);
+    AppendLe32(file, bpp == 8 ? 1 : 2);
+    AppendLe32(file, data.size());
+    AppendLe32(file, 0), AppendLe32(file, 0);
+    AppendLe32(file, 4), AppendLe32(file, 0);
     const uint8_t palette[4][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
     for (const auto& e : palette) file.insert(file.end(), e, e + 4);
     file.insert(file.end(), data.begin(), data.end());

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "content/model3ds_writer.h"
 #include "sha256.h"
 #include "support/image_files.h"
-#include "support/model3ds_writer.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

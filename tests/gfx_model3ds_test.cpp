@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "content/model3ds_writer.h"
 #include "diag/trace.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
-#include "support/model3ds_writer.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/gl_proc.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

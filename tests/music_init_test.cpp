@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "support/temp_dir.h"
-#include "support/xm_writer.h"
+#include "harness/temp_dir.h"
+#include "harness/square_module.h"
 
 namespace {
 
@@ -56,10 +56,11 @@ Outcome RunInit(const std::filesystem::path& dir, const char* driver, rlim_t mem
 }
 
 void WriteModule(const std::filesystem::path& path) {
-    XmSong song;
-    song.patterns = {XmPattern{16, {{0, 0, 49}}}};
+    XmModule song = SquareWaveModule();
+    song.patterns = {EmptyPattern(16)};
+    CellAt(song.patterns[0], 0, 0) = Note(48);
     song.orders.assign(40, 0);
-    WriteXmFile(path, song);
+    SaveModule(path, song);
 }
 
 struct InitCase {
@@ -105,14 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 // one of 32 channels busy, which widens the audio thread's share of the time.
 TEST(MusicInitExit, NormalExitWhilePlayingIsClean) {
     TempDir dir;
-    XmSong song;
-    song.channels = 32;
-    XmPattern busy{16, {}};
+    XmModule song = SquareWaveModule(32);
+    XmPattern busy = EmptyPattern(16, 32);
     for (int row = 0; row < 16; ++row)
-        for (int channel = 0; channel < 32; ++channel) busy.cells.push_back({row, channel, 37 + channel});
+        for (int channel = 0; channel < 32; ++channel) CellAt(busy, row, channel, 32) = Note(36 + channel);
     song.patterns = {busy};
     song.orders.assign(40, 0);
-    WriteXmFile(dir / "tarnwick.xm", song);
+    SaveModule(dir / "tarnwick.xm", song);
     for (int run = 0; run < 5; ++run) {
         Outcome outcome = RunInit(dir.path(), "dummy", 0, "--no-release");
         ASSERT_EQ(outcome.exit_code, 0) << "run " << run;

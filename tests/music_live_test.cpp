@@ -14,9 +14,9 @@
 
 #include "music/lockstep_music.h"
 #include "music/music.h"
-#include "support/disk_audio_tap.h"
-#include "support/temp_dir.h"
-#include "support/xm_writer.h"
+#include "harness/disk_audio_tap.h"
+#include "harness/temp_dir.h"
+#include "harness/square_module.h"
 
 namespace {
 
@@ -45,12 +45,9 @@ class LivePlayback : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        XmSong song;
-        song.patterns = {XmPattern{64, {{0, 0, 49}}}, XmPattern{kRows34, {{0, 0, 49}}}, XmPattern{kRows35, {}}};
-        song.orders.assign(34, 0);
-        song.orders.push_back(1);
-        song.orders.push_back(2);
-        WriteXmFile(*dir_ / "tarnwick.xm", song);
+        XmPattern at_34 = EmptyPattern(kRows34);
+        CellAt(at_34, 0, 0) = Note(48);
+        SaveModule(*dir_ / "tarnwick.xm", StartingAtOrder34({at_34, EmptyPattern(kRows35)}));
 
         DiskAudioTap tap(dir_->path(), kDeviceFrames);
         {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "music/music.h"
-#include "support/heard_rows.h"
-#include "support/monitor_recorder.h"
-#include "support/temp_dir.h"
-#include "support/xm_writer.h"
+#include "harness/heard_rows.h"
+#include "harness/monitor_recorder.h"
+#include "harness/temp_dir.h"
+#include "harness/square_module.h"
 
 namespace {
 
@@ -22,16 +22,11 @@ constexpr int kRows35 = 16;
 constexpr double kRowsPerSecond = 160 * 2 / 5.0 / 3;
 
 // A different note on every row, so that each row start has a sound of its own.
-XmSong EveryRowSong() {
-    XmSong song;
-    XmPattern first{kRows34, {}}, second{kRows35, {}};
-    for (int row = 0; row < kRows34; ++row) first.cells.push_back({row, 0, 37 + row * 5 % 24});
-    for (int row = 0; row < kRows35; ++row) second.cells.push_back({row, 0, 40 + row * 7 % 24});
-    song.patterns = {XmPattern{64, {{0, 0, 49}}}, first, second};
-    song.orders.assign(34, 0);
-    song.orders.push_back(1);
-    song.orders.push_back(2);
-    return song;
+XmModule EveryRowSong() {
+    XmPattern first = EmptyPattern(kRows34), second = EmptyPattern(kRows35);
+    for (int row = 0; row < kRows34; ++row) CellAt(first, row, 0) = Note(36 + row * 5 % 24);
+    for (int row = 0; row < kRows35; ++row) CellAt(second, row, 0) = Note(39 + row * 7 % 24);
+    return StartingAtOrder34({first, second});
 }
 
 class ServerPlayback : public testing::Test {
@@ -40,7 +35,7 @@ protected:
         recorder_ = new MonitorRecorder;
         if (!recorder_->Recording()) return;
         dir_ = new TempDir;
-        WriteXmFile(*dir_ / "tarnwick.xm", EveryRowSong());
+        SaveModule(*dir_ / "tarnwick.xm", EveryRowSong());
         render_ = new ModuleRender(RenderModule((*dir_ / "tarnwick.xm").c_str(), 34, 60));
 
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);

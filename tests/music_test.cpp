@@ -16,8 +16,8 @@
 #include "music/music_error.h"
 #include "music/playback_clock.h"
 #include "music/position_log.h"
-#include "support/temp_dir.h"
-#include "support/xm_writer.h"
+#include "harness/temp_dir.h"
+#include "harness/square_module.h"
 
 namespace {
 
@@ -133,20 +133,17 @@ constexpr double kFramesPerRow = 3 * 44100 * 2.5 / 160;
 
 // Orders 0..33 play pattern 0, whose first row sounds; the start at order 34
 // must not let any of it be heard.
-XmSong TestSong(int rows_34 = 48, int rows_35 = 16) {
-    XmSong song;
-    song.patterns = {XmPattern{64, {{0, 0, 49}}}, XmPattern{rows_34, {{1, 0, 49}}}, XmPattern{rows_35, {}}};
-    song.orders.assign(34, 0);
-    song.orders.push_back(1);
-    song.orders.push_back(2);
-    return song;
+XmModule TestSong(int rows_34 = 48, int rows_35 = 16) {
+    XmPattern at_34 = EmptyPattern(rows_34);
+    CellAt(at_34, 1, 0) = Note(48);
+    return StartingAtOrder34({at_34, EmptyPattern(rows_35)});
 }
 
 class LockstepTest : public testing::Test {
 protected:
-    std::filesystem::path Write(const XmSong& song) {
+    std::filesystem::path Write(const XmModule& song) {
         std::filesystem::path path = dir_ / "test.xm";
-        WriteXmFile(path, song);
+        SaveModule(path, song);
         return path;
     }
     TempDir dir_;
@@ -190,7 +187,7 @@ TEST_F(LockstepTest, RowsBeginWithinHalfASubBlockOfWhereTheyAreRendered) {
         int speed, tempo;
     };
     for (Tempo t : {Tempo{3, 160}, Tempo{6, 125}, Tempo{1, 255}, Tempo{31, 32}}) {
-        XmSong song = TestSong();
+        XmModule song = TestSong();
         song.speed = t.speed;
         song.tempo = t.tempo;
         std::filesystem::path path = Write(song);
@@ -237,12 +234,36 @@ TEST_F(LockstepTest, SameSoundAndPositionsHoweverTheClockSteps) {
     EXPECT_EQ(a, b);
 }
 
+// More channels than the format holds: a one-channel module whose every
+// `channels` rows are read as one row once the header and the patterns' row
+// counts say so.
+std::vector<uint8_t> Widened(const XmModule& one_channel, int channels) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(WriteXmFile(one_channel, bytes, error)) << error;
+    bytes[68] = static_cast<uint8_t>(channels);
+    size_t pattern = 60 + 276;
+    for (const XmPattern& p : one_channel.patterns) {
+        bytes[pattern + 5] = static_cast<uint8_t>(p.rows / channels);
+        pattern += 9 + (bytes[pattern + 7] | bytes[pattern + 8] << 8);
+    }
+    return bytes;
+}
+
 TEST_F(LockstepTest, MixesNoChannelBeyondThe32nd) {
+    constexpr int kChannels = 41;
     for (int channel : {31, 32, 40}) {
-        XmSong song = TestSong();
-        song.channels = 41;
-        song.patterns[1].cells = {{0, channel, 49}};
-        LockstepMusic music(Write(song).string().c_str(), 34);
+        XmModule song = SquareWaveModule(1);
+        song.patterns.assign(2, EmptyPattern(4 * kChannels, 1));
+        CellAt(song.patterns[0], 0, 0, 1) = Note(48);
+        CellAt(song.patterns[1], channel, 0, 1) = Note(48);
+        song.orders.assign(34, 0);
+        song.orders.push_back(1);
+        const std::vector<uint8_t> bytes = Widened(song, kChannels);
+        std::filesystem::path path = dir_ / "wide.xm";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        LockstepMusic music(path.string().c_str(), 34);
         ASSERT_EQ(music.Error(), 0);
         std::vector<int16_t> audio;
         music.AdvanceTo(4410, &audio);

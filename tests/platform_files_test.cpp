@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/process.h"
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 

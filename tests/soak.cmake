@@ -5,7 +5,7 @@ if(TARGET tarnwick_demo AND TARGET tarnwick_dat)
   add_dependencies(soak_test tarnwick_dat)
   # Under AddressSanitizer the malloc family is its allocator's; only operator new is counted.
   if(NOT TARNWICK_SANITIZE)
-    target_sources(soak_test PRIVATE support/malloc_family.cpp)
+    target_sources(soak_test PRIVATE ${PROJECT_SOURCE_DIR}/harness/malloc_family.cpp)
   endif()
   add_test(NAME soak COMMAND soak_test)
   set_tests_properties(soak PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 1500

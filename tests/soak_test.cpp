@@ -31,8 +31,8 @@
 #include "music/music.h"
 #include "platform/timer.h"
 #include "support/gl_test_context.h"
-#include "support/malloc_family.h"
-#include "support/temp_dir.h"
+#include "harness/malloc_family.h"
+#include "harness/temp_dir.h"
 #include "whole_show.h"
 
 namespace {

@@ -7,7 +7,8 @@
 # checks), capture (ffmpeg), and data_program, music_init, soak and
 # platform_process (fork, waitpid, setrlimit; process_win has its own cases).
 if(WIN32)
-  target_compile_options(tarnwick_test_support PUBLIC -include ${CMAKE_CURRENT_SOURCE_DIR}/support/posix_win.h)
+  target_compile_options(tarnwick_test_support PUBLIC -include ${PROJECT_SOURCE_DIR}/harness/posix_win.h)
+  target_compile_options(tarnwick_harness PRIVATE -include ${PROJECT_SOURCE_DIR}/harness/posix_win.h)
   target_compile_definitions(tarnwick_test_support PUBLIC _USE_MATH_DEFINES)
 
   function(add_windows_test name)
@@ -36,17 +37,11 @@ if(WIN32)
   add_windows_test(app_test SOURCES app_test.cpp app_test_hooks.cpp LIBRARIES tarnwick_app
     EXCLUDE ShellRegistration.ASecondRegistrationOfTheClassFails)
 
-  add_library(tarnwick_music_test_support STATIC support/xm_writer.cpp)
-  target_include_directories(tarnwick_music_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(tarnwick_music_test_support PUBLIC tarnwick_test_support PkgConfig::SDL2 Threads::Threads)
-  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_music_test_support
-                   PkgConfig::OPENMPT)
+  add_windows_test(music_test SOURCES music_test.cpp LIBRARIES tarnwick_music tarnwick_square_module PkgConfig::OPENMPT)
 
-  add_library(tarnwick_model3ds_writer STATIC support/model3ds_writer.cpp)
-  target_include_directories(tarnwick_model3ds_writer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)
   target_include_directories(tarnwick_gfx_test_files PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(tarnwick_gfx_test_files PUBLIC JPEG::JPEG)
+  target_link_libraries(tarnwick_gfx_test_files PUBLIC tarnwick_file_writers JPEG::JPEG)
   # These cases read the loaders' boxes from standard error, where they go
   # only on Linux without a display; on Windows a box is a window that waits.
   add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
@@ -54,11 +49,12 @@ if(WIN32)
   add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
     EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension)
   add_windows_test(gfx_model3ds_test SOURCES gfx_model3ds_test.cpp
-    LIBRARIES tarnwick_gfx tarnwick_model3ds_writer tarnwick_gfx_test_files
+    LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
     EXCLUDE ModelGlTest.LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
-  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support JPEG::JPEG)
+  target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_file_writers
+                        tarnwick_square_module JPEG::JPEG)
   add_windows_test(demo_timeline_test SOURCES demo_timeline_test.cpp demo_acts_double.cpp
     LIBRARIES tarnwick_demo_test_support)
   foreach(name overlay text_writer bezier)

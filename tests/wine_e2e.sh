@@ -62,18 +62,10 @@ window_state() {  # WINDOW
 
 # A window of the show in STATE; the same X window may be used again for a
 # new one, so the state, not the id, tells a re-created window.
+in_state() { [ "$(window_state "$2")" = "$1" ]; }  # STATE WINDOW
+
 wait_for_state() {  # STATE SECONDS: prints the window
-  local id deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(window_named Tarnwick)
-    if [ -n "$id" ] && [ "$(window_state "$id")" = "$1" ]; then
-      echo "$id"
-      return 0
-    fi
-    alive || return 1
-    sleep 0.1
-  done
-  return 1
+  wait_for_window_that Tarnwick "$2" in_state "$1"
 }
 
 expect_framed() {  # WINDOW

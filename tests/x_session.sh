@@ -44,12 +44,14 @@ window_named() {
 
 viewable() { grep -q IsViewable <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
 
-wait_for_window() {  # NAME SECONDS [NOT-ID]
-  local id deadline=$((SECONDS + $2))
+# The newest window named NAME for which CHECK... WINDOW holds, while the
+# program lives; prints the window.
+wait_for_window_that() {  # NAME SECONDS CHECK...
+  local id name=$1 deadline=$((SECONDS + $2))
+  shift 2
   while [ $SECONDS -lt $deadline ]; do
-    id=$(window_named "$1")
-    # A window is named before it is set up; it is ready once it is shown.
-    if [ -n "$id" ] && [ "$id" != "${3:-}" ] && viewable "$id"; then
+    id=$(window_named "$name")
+    if [ -n "$id" ] && "$@" "$id"; then
       echo "$id"
       return 0
     fi
@@ -57,6 +59,13 @@ wait_for_window() {  # NAME SECONDS [NOT-ID]
     sleep 0.1
   done
   return 1
+}
+
+# A window is named before it is set up; it is ready once it is shown.
+shown_and_not() { [ "$2" != "$1" ] && viewable "$2"; }  # NOT-ID WINDOW
+
+wait_for_window() {  # NAME SECONDS [NOT-ID]
+  wait_for_window_that "$1" "$2" shown_and_not "${3:-}"
 }
 
 gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }

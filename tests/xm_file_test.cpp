@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace {
 
 // Two channels, two patterns played as 1, 0, 1; one looped instrument whose
@@ -89,7 +91,7 @@ TEST(XmFileTest, SampleIsStoredAsWrappingSixteenBitDeltas) {
     size_t at = bytes.size() - data.size() * 2;
     int16_t value = 0;
     for (size_t i = 0; i < data.size(); ++i, at += 2) {
-        value = static_cast<int16_t>(value + static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+        value = static_cast<int16_t>(value + static_cast<int16_t>(LoadLe16(&bytes[at])));
         EXPECT_EQ(value, data[i]) << "frame " << i;
     }
 }
@@ -101,8 +103,8 @@ TEST(XmFileTest, EmptyCellsPackToOneByte) {
     // The first pattern follows the 60 bytes of text and version and the 276
     // bytes of header from the size field on: its header, then one 0x80 per cell.
     size_t pattern = 60 + 276;
-    EXPECT_EQ(bytes[pattern + 5] | bytes[pattern + 6] << 8, 4);
-    EXPECT_EQ(bytes[pattern + 7] | bytes[pattern + 8] << 8, 8);
+    EXPECT_EQ(LoadLe16(&bytes[pattern + 5]), 4);
+    EXPECT_EQ(LoadLe16(&bytes[pattern + 7]), 8);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(bytes[pattern + 9 + i], 0x80);
 }
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "harness/temp_dir.h"
 
 namespace {
 

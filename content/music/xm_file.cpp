@@ -1,23 +1,22 @@
 #include "xm_file.h"
 
+#include "platform/byte_order.h"
+
 namespace {
 
 class ByteWriter {
 public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
     void U8(int v) { out_.push_back(static_cast<uint8_t>(v)); }
-    void U16(int v) { U8(v & 0xff); U8((v >> 8) & 0xff); }
-    void U32(uint32_t v) { U16(v & 0xffff); U16(v >> 16); }
+    void U16(int v) { AppendLe16(out_, static_cast<uint16_t>(v)); }
+    void U32(uint32_t v) { AppendLe32(out_, v); }
     // Fixed-width text, padded with zeros.
     void Text(const std::string& s, size_t width) {
         for (size_t i = 0; i < width; ++i) U8(i < s.size() ? s[i] : 0);
     }
     void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
     size_t size() const { return out_.size(); }
-    void PatchU16(size_t at, int v) {
-        out_[at] = static_cast<uint8_t>(v & 0xff);
-        out_[at + 1] = static_cast<uint8_t>((v >> 8) & 0xff);
-    }
+    void PatchU16(size_t at, int v) { StoreLe16(&out_[at], static_cast<uint16_t>(v)); }
 
 private:
     std::vector<uint8_t>& out_;

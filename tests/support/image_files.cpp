@@ -5,18 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-void Put16(Bytes& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-void Put32(Bytes& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-}  // namespace
+#include "content/image_files.h"
+#include "platform/byte_order.h"
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -24,31 +14,16 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 Bytes Bmp(int width, int height, const Bytes& rgb) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    Bytes file = {'B', 'M'};
-    Put32(file, 54 + stride * height);
-    Put32(file, 0);
-    Put32(file, 54);
-    Put32(file, 40);
-    Put32(file, width);
-    Put32(file, height);
-    Put16(file, 1);
-    Put16(file, 24);
-    for (int i = 0; i < 6; ++i) Put32(file, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgb[(y * width + x) * 3];
-            file.insert(file.end(), {p[2], p[1], p[0]});
-        }
-        file.resize(file.size() + stride - width * 3, 0);
-    }
-    return file;
+    RgbImage image{width, height, {}};
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = height - 1; y >= 0; --y) image.rgb.insert(image.rgb.end(), rgb.begin() + y * row, rgb.begin() + (y + 1) * row);
+    return BmpBytes(image);
 }
 
 Bytes Tga(int width, int height, int bits, const Bytes& pixels) {
     Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(file, width);
-    Put16(file, height);
+    AppendLe16(file, width);
+    AppendLe16(file, height);
     file.push_back(bits);
     file.push_back(0);
     const int n = bits / 8;

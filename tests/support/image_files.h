@@ -9,7 +9,8 @@ using Bytes = std::vector<uint8_t>;
 // Writes the bytes, making the folders on the way.
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
-// A 24-bit BMP with a 40-byte header of RGB rows given bottom row first.
+// The BMP writer's file of RGB rows given bottom row first, as the file
+// holds them.
 Bytes Bmp(int width, int height, const Bytes& rgb);
 
 // An uncompressed TGA of R, G, B (and A for 32 bits) pixels, rows in file order.

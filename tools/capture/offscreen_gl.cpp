@@ -1,9 +1,7 @@
 #include "tools/capture/offscreen_gl.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,35 +26,8 @@ extern "C" void __wrap_glViewport(GLint x, GLint y, GLsizei width, GLsizei heigh
         __real_glViewport(x, y, width, height);
 }
 
-OffscreenGl::OffscreenGl(int width, int height) : width_(width), height_(height) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("no video driver: ") + SDL_GetError();
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* window = SDL_CreateWindow("tarnwick-capture", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-        error_ = std::string("no GL window: ") + SDL_GetError();
-        return;
-    }
-    window_ = window;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        error_ = std::string("no GL context: ") + SDL_GetError();
-        return;
-    }
-    context_ = context;
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
+OffscreenGl::OffscreenGl(int width, int height) : gl_("tarnwick-capture", width, height), width_(width), height_(height) {
+    if (!gl_.ok()) return;
 
     // The largest 4:3 box that fits, centred.
     if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4) {
@@ -70,12 +41,6 @@ OffscreenGl::OffscreenGl(int width, int height) : width_(width), height_(height)
     box_y = (height - box_height) / 2;
 }
 
-OffscreenGl::~OffscreenGl() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 void OffscreenGl::DrawOnlyCaptureCorner(bool only) {
     if (only) {
         glScissor(0, 0, kCaptureWidth, kCaptureHeight);
@@ -85,7 +50,7 @@ void OffscreenGl::DrawOnlyCaptureCorner(bool only) {
     }
 }
 
-void OffscreenGl::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void OffscreenGl::Swap() { gl_.Swap(); }
 
 void OffscreenGl::ReadFrame(std::vector<uint8_t>* rgb) {
     const size_t row = static_cast<size_t>(width_) * 3;

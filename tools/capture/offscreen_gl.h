@@ -1,20 +1,19 @@
 #pragma once
-// A hidden GL window for the capture: on the X display when there is one,
-// else through SDL's offscreen driver. No sound is opened.
+// The capture's hidden GL window, and the show's 800 x 600 picture fitted
+// into its frame.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "harness/hidden_gl.h"
 
 class OffscreenGl {
 public:
     // The show's 4:3 picture is centred in a frame of `width` x `height`.
     OffscreenGl(int width, int height);
-    ~OffscreenGl();
-    OffscreenGl(const OffscreenGl&) = delete;
-    OffscreenGl& operator=(const OffscreenGl&) = delete;
 
-    bool ok() const { return context_ != nullptr; }
-    const std::string& error() const { return error_; }
+    bool ok() const { return gl_.ok(); }
+    const std::string& error() const { return gl_.error(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -26,10 +25,8 @@ public:
     void ReadFrame(std::vector<uint8_t>* rgb);
 
 private:
-    void* window_ = nullptr;
-    void* context_ = nullptr;
+    HiddenGl gl_;
     int width_;
     int height_;
-    std::string error_;
     std::vector<uint8_t> bottom_first_;
 };

@@ -2,30 +2,23 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace {
-
-void Put32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void Put16(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 void FillHeader(uint8_t (&header)[44], int rate, uint32_t data_bytes) {
     std::memcpy(header, "RIFF", 4);
-    Put32(header + 4, 36 + data_bytes);
+    StoreLe32(header + 4, 36 + data_bytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, 16);
-    Put16(header + 20, 1);
-    Put16(header + 22, 2);
-    Put32(header + 24, static_cast<uint32_t>(rate));
-    Put32(header + 28, static_cast<uint32_t>(rate) * 4);
-    Put16(header + 32, 4);
-    Put16(header + 34, 16);
+    StoreLe32(header + 16, 16);
+    StoreLe16(header + 20, 1);
+    StoreLe16(header + 22, 2);
+    StoreLe32(header + 24, static_cast<uint32_t>(rate));
+    StoreLe32(header + 28, static_cast<uint32_t>(rate) * 4);
+    StoreLe16(header + 32, 4);
+    StoreLe16(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
-    Put32(header + 40, data_bytes);
+    StoreLe32(header + 40, data_bytes);
 }
 
 }  // namespace

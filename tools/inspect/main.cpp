@@ -3,7 +3,6 @@
 // of the texture, which GLU has rescaled when a side is not a power of two.
 // A ".3ds" file goes through the model reader instead: one line per mesh and
 // per material, then the reader's lines about damaged chunks.
-#include <SDL.h>
 #include <GL/gl.h>
 
 #include <cctype>
@@ -16,33 +15,13 @@
 #include "diag/trace.h"
 #include "gfx/rv_model3ds.h"
 #include "gfx/rv_texture.h"
+#include "harness/hidden_gl.h"
 #include "platform/file_io.h"
 #include "sha256.h"
 
 namespace {
 
 void KeepLine(const char* line, void* lines) { static_cast<std::string*>(lines)->append(line); }
-
-class OffscreenGl {
-public:
-    OffscreenGl() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        window_ = SDL_CreateWindow("tarnwick-inspect", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-    }
-    ~OffscreenGl() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-    bool ok() const { return context_ != nullptr; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
 
 std::string NameAsOpened(const char* path) {
     std::string name(path);
@@ -64,9 +43,9 @@ bool WriteNetpbm(const char* path, int width, int height, int channels, const st
 }
 
 int InspectImage(const char* path, const char* ppm_path) {
-    OffscreenGl gl;
+    HiddenGl gl("tarnwick-inspect", 64, 64);
     if (!gl.ok()) {
-        std::fprintf(stderr, "tarnwick-inspect: no GL context: %s\n", SDL_GetError());
+        std::fprintf(stderr, "tarnwick-inspect: %s\n", gl.error().c_str());
         return 1;
     }
     std::string trace;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/monitor_recorder.h"
+#include "harness/monitor_recorder.h"
 
 struct RowMark {
     int order;

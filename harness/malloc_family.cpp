@@ -1,4 +1,4 @@
-#include "support/malloc_family.h"
+#include "harness/malloc_family.h"
 
 #include <cerrno>
 

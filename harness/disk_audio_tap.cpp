@@ -1,4 +1,4 @@
-#include "support/disk_audio_tap.h"
+#include "harness/disk_audio_tap.h"
 
 #include <SDL.h>
 #include <fcntl.h>

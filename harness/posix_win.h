@@ -1,7 +1,7 @@
 #pragma once
-// The few POSIX calls the tests use, for the tests built for Windows, whose C
-// library has other names for them. _putenv_s sets the system's environment
-// too, where SDL reads it.
+// The few POSIX calls the harness and the tests use, for their Windows build,
+// whose C library has other names for them. _putenv_s sets the system's
+// environment too, where SDL reads it.
 #include <direct.h>
 #include <io.h>
 #include <stdlib.h>

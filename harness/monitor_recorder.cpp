@@ -1,4 +1,4 @@
-#include "support/monitor_recorder.h"
+#include "harness/monitor_recorder.h"
 
 #include <sys/time.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "support/heard_rows.h"
+#include "harness/heard_rows.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,20 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 win_build=${WIN_BUILD_DIR:-$root/build-win}
 "$root/scripts/windows.sh" --tests
 
-export WINEPREFIX=$win_build/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/scripts/wine-prefix.sh"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
-if [ ! -f "$WINEPREFIX/.ready" ]; then
-  start=$SECONDS
-  rm -rf "$WINEPREFIX"
-  wineboot -u
-  # A desktop of Wine's own: without a window manager every window's close
-  # otherwise waits two seconds for one.
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
-  wineserver -w
-  touch "$WINEPREFIX/.ready"
-  echo "windows: Wine prefix made in $((SECONDS - start)) s" >&2
-fi
 
 # No key repeat: the end-to-end cases hold a key until the show takes it.
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -ardelay 60000" bash -c '

@@ -1,0 +1,130 @@
+// Frame times of whatever show runs on this X display, per act, told from
+// outside it: the X server reports every 800 x 600 picture put on the screen
+// (the DAMAGE extension, raw rectangles on the root), and each one is a frame
+// presented. Started before the show; on SIGTERM or SIGINT it prints a line
+// per act: frames, frames per second, and the median, 95th percentile and
+// longest time between two frames. The show is to have played to its own end:
+// its first frame is taken as order 34, row 0, where its music starts, and its
+// last as order 89, row 0, where it ends itself; the acts fall between them as
+// in the composed module, whose speed and tempo never change. The stretch
+// between the two is kept because an audio device's clock, the dummy one's
+// too, need not run at the pace of the system's.
+//
+// Works the same for a native program and for one under Wine, which puts its
+// OpenGL frames on the same X server through the same Mesa.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "tarnwick_song.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+
+void Stop(int) { stop = 1; }
+
+int64_t NowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct Act {
+    const char* name;
+    int first, last;
+};
+constexpr Act kActs[] = {{"line_sweep", 34, 47},     {"opening_tunnel", 48, 55}, {"star_capture", 56, 67},
+                         {"lattice", 68, 79},        {"second_capture", 80, 83}, {"end_credits", 84, 88}};
+
+// Seconds from the show's start to the start of each order from 34 on.
+std::vector<double> OrderStarts() {
+    const XmModule module = ComposeTarnwick();
+    const double row_seconds = module.speed * 2.5 / module.tempo;
+    std::vector<double> starts(kFinalOrder + 1, 0.0);
+    double t = 0;
+    for (int order = kShowFirstOrder; order <= kFinalOrder; ++order) {
+        starts[order] = t;
+        t += module.patterns[module.orders[order]].rows * row_seconds;
+    }
+    return starts;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+void Report(const std::vector<int64_t>& frames) {
+    if (frames.size() < 2) {
+        std::printf("window_frames: %zu frames seen\n", frames.size());
+        return;
+    }
+    const std::vector<double> starts = OrderStarts();
+    const double shown = static_cast<double>(frames.back() - frames.front()) / 1e9;
+    const double stretch = shown / starts[kFinalOrder];
+    std::printf("%-15s %7s %7s %9s %9s %9s\n", "act", "frames", "fps", "median_ms", "p95_ms", "max_ms");
+    for (const Act& act : kActs) {
+        const double from = starts[act.first] * stretch;
+        const double to = starts[act.last + 1] * stretch;
+        std::vector<double> gaps;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            const double at = static_cast<double>(frames[i] - frames[0]) / 1e9;
+            if (at >= from && at < to) gaps.push_back(static_cast<double>(frames[i] - frames[i - 1]) / 1e6);
+        }
+        if (gaps.empty()) {
+            std::printf("%-15s %7d\n", act.name, 0);
+            continue;
+        }
+        std::printf("%-15s %7zu %7.1f %9.2f %9.2f %9.2f\n", act.name, gaps.size(),
+                    static_cast<double>(gaps.size()) / (to - from), Percentile(gaps, 0.5), Percentile(gaps, 0.95),
+                    *std::max_element(gaps.begin(), gaps.end()));
+    }
+    std::printf("shown %.1f s, the module's %.1f s\n", shown, starts[kFinalOrder]);
+}
+
+}  // namespace
+
+int main() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_frames: no X display\n");
+        return 1;
+    }
+    int event_base = 0, error_base = 0;
+    if (!XDamageQueryExtension(display, &event_base, &error_base)) {
+        std::fprintf(stderr, "window_frames: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
+    XSync(display, False);
+    std::signal(SIGTERM, Stop);
+    std::signal(SIGINT, Stop);
+    // Whoever started us may wait for this line before starting the show.
+    std::fprintf(stderr, "window_frames: watching\n");
+
+    std::vector<int64_t> frames;
+    frames.reserve(1 << 16);
+    pollfd x{ConnectionNumber(display), POLLIN, 0};
+    while (!stop) {
+        if (XPending(display) == 0) {
+            poll(&x, 1, 100);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != event_base + XDamageNotify) continue;
+        const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
+        if (area.width == 800 && area.height == 600) frames.push_back(NowNs());
+    }
+    Report(frames);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -13,12 +13,14 @@ targets=(--target tarnwick tarnwick_dat)
 
 "$root/scripts/deps.sh"
 prefix=$("$root/scripts/windows-deps.sh")
-export TARNWICK_WIN_PREFIX=$prefix
-export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
 
 # The generators need this machine's fonts and libraries: the archive is native.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tarnwick_archive_file tarnwick_dat -j"$(nproc)"
+
+# Only now: the native build must find this machine's own libraries.
+export TARNWICK_WIN_PREFIX=$prefix
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
 
 start=$SECONDS
 cmake -S "$root" -B "$win_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

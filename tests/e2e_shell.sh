@@ -15,6 +15,7 @@ label=$scenario
 program_err=$tmp/run/err
 logs=(stderr "$program_err" Xvfb "$tmp/xvfb.log")
 source "$(dirname "$0")/x_session.sh"
+start_watchdog 220  # ctest ends a scenario at 240 s
 
 # The program runs from a copy beside a data program of our own, which marks
 # when it ran and then runs the real data program when that is built.

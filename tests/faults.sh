@@ -23,6 +23,7 @@ label=$row
 program_err=$tmp/err
 logs=(stdout "$tmp/out" stderr "$program_err" "data program" "$tmp/unpack.err")
 source "$(dirname "$0")/x_session.sh"
+start_watchdog 280  # ctest ends a row at 300 s
 
 # The viewer's own files, which every run must leave as they are.
 echo "my notes" >"$run/notes.txt"

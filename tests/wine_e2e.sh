@@ -16,6 +16,7 @@ label=wine.$case_name
 program_err=$tmp/err
 logs=(stderr "$program_err")
 source "$(dirname "$0")/x_session.sh"
+start_watchdog 600  # the whole show takes five and a half minutes; nothing else ends a case
 
 start_show() {  # FOLDER: runs FOLDER/Tarnwick.exe with FOLDER as its current folder
   (cd "$1" && exec wine ./Tarnwick.exe >"$tmp/out" 2>"$program_err") &

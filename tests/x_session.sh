@@ -7,7 +7,9 @@
 
 xvfb_pid=""
 app_pid=""
+watchdog_pid=""
 cleanup() {
+  [ -n "$watchdog_pid" ] && kill "$watchdog_pid" 2>/dev/null
   [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   # A case may leave folders it made read-only.
@@ -80,6 +82,46 @@ dump_stacks() {
     gdb -p "$pid" -batch -ex "thread apply 1 bt 40" -ex "thread apply all bt 6" 2>/dev/null |
       grep -E "^#|^Thread" | head -120 >&2
   done
+}
+
+descendants() {  # PID
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# Every wait here has its own limit, but a call into a display that stops
+# answering has none. A case still running after SECONDS (less than the limit
+# its runner sets) says what each of its processes is doing, and ends them.
+start_watchdog() {  # SECONDS
+  local script=$$
+  (
+    # Its timer holds no output of the case open, and goes with it.
+    sleep "$1" </dev/null >/dev/null 2>&1 &
+    timer=$!
+    trap 'kill "$timer"; exit 0' TERM
+    wait "$timer"
+    echo "FAIL [$label]: still running after $1 s; its processes:" >&2
+    pstree -p -a "$script" | sed 's/^/  /' >&2
+    if timeout 5 xwininfo -root >/dev/null 2>&1; then
+      echo "  the display answers" >&2
+    else
+      echo "  the display does not answer within 5 s" >&2
+    fi
+    local pid others=()
+    for pid in $(descendants "$script"); do
+      [ "$pid" = "$BASHPID" ] && continue
+      others+=("$pid")
+      case "$(ps -o comm= "$pid" 2>/dev/null)" in bash | sleep | "") continue ;; esac
+      echo "  process $pid: $(ps -o args= "$pid")" >&2
+      gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E "^#|^Thread" | head -80 | sed 's/^/    /' >&2
+    done
+    kill -KILL "${others[@]}" 2>/dev/null
+    kill -TERM "$script"
+  ) &
+  watchdog_pid=$!
 }
 
 show_windows() {

@@ -105,6 +105,8 @@ start_watchdog() {  # SECONDS
     wait "$timer"
     echo "FAIL [$label]: still running after $1 s; its processes:" >&2
     pstree -p -a "$script" | sed 's/^/  /' >&2
+    # The case's own display, if it started one after this began.
+    [ -s "$tmp/display" ] && export DISPLAY=":$(head -n1 "$tmp/display")"
     if timeout 5 xwininfo -root >/dev/null 2>&1; then
       echo "  the display answers" >&2
     else

@@ -27,7 +27,7 @@ start_display 1024x768x24
 wineserver -p </dev/null >/dev/null 2>&1
 
 measure() {  # NAME FOLDER PROGRAM...
-  local name=$1 folder=$2 box deadline
+  local name=$1 folder=$2 box
   shift 2
   "$build/bin/window_frames" >"$tmp/frames" 2>"$tmp/watching" &
   watcher=$!
@@ -39,13 +39,7 @@ measure() {  # NAME FOLDER PROGRAM...
   app_pid=$!
   box=$(wait_for_window "Are you sure?" 120) || fail "$name: no start-up question"
   xdotool windowfocus --sync "$box" key Escape
-  deadline=$((SECONDS + 900))
-  while alive; do
-    [ $SECONDS -lt $deadline ] || fail "$name: the show did not end by itself"
-    sleep 1
-  done
-  wait "$app_pid" || fail "$name: the show ended with $?"
-  app_pid=""
+  expect_exit 0 900
   kill -TERM "$watcher"
   wait "$watcher"
   watcher=""

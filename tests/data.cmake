@@ -13,6 +13,9 @@ target_compile_definitions(data_program_test PRIVATE
   TARNWICK_DAT="$<TARGET_FILE:tarnwick_dat>"
   TARNWICK_ARCHIVE_FILE="${TARNWICK_ARCHIVE}"
   TARNWICK_CONTENT_DIR="${TARNWICK_CONTENT_DIR}"
-  TARNWICK_MODULE_PACKED=${module_packed})
+  TARNWICK_MODULE_PACKED=${module_packed}
+  TARNWICK_RUN_AS_NOBODY="${PROJECT_SOURCE_DIR}/harness/run_as_nobody.sh"
+  TARNWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  TARNWICK_BINARY_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(data_program_test tarnwick_dat)
 gtest_discover_tests(data_program_test)

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,19 @@ struct Outcome {
 
 // Runs the program in `dir`; as another user when root would ignore
 // permissions; with writes failing past `file_limit` bytes, as on a full disk.
+// The other user runs a copy from a folder of its own, with the clone and its
+// build out of reach, as the program is handed to a viewer.
 Outcome RunIn(const fs::path& dir, std::vector<std::string> args, bool drop_root = false, rlim_t file_limit = 0) {
-    if (drop_root && geteuid() == 0)
-        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    std::unique_ptr<TempDir> own_folder;
+    if (drop_root && geteuid() == 0) {
+        own_folder = std::make_unique<TempDir>();
+        fs::permissions(own_folder->path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+        fs::path copy = *own_folder / fs::path(args[0]).filename().string();
+        fs::copy_file(args[0], copy);
+        args[0] = copy.string();
+        args.insert(args.begin(), {TARNWICK_RUN_AS_NOBODY, TARNWICK_SOURCE_DIR, TARNWICK_BINARY_DIR, "--"});
+    }
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     pid_t pid = fork();

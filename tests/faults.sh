@@ -257,11 +257,12 @@ case "$row" in
     start_display 1024x768x16
     data_program real
     chmod 555 "$run" "$run/holiday"
-    # The superuser writes anywhere, so the run is made as nobody.
-    as=()
-    [ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # The superuser writes anywhere, so the run is made as nobody, with the
+    # clone and its build out of nobody's reach as in a private home folder.
     cp "$bin/tarnwick" "$exe/tarnwick"
-    (cd "$run" && exec "${as[@]}" "$exe/tarnwick" >"$tmp/out" 2>"$tmp/err") &
+    source_dir=$(cd "$(dirname "$0")/.." && pwd)
+    (cd "$run" && exec "$source_dir/harness/run_as_nobody.sh" "$source_dir" "$(dirname "$bin")" -- \
+      "$exe/tarnwick" >"$tmp/out" 2>"$tmp/err") &
     app_pid=$!
     answer_box "Are you sure?" Escape
     expect_exit 0 60

@@ -9,6 +9,7 @@
 #include "demo/show_state.h"
 #include "demo/show_texts.h"
 #include "demo/text_writer.h"
+#include "diag/display.h"
 #include "music/music.h"
 
 namespace {
@@ -74,7 +75,7 @@ void CaptureStar(float depth) {
     glViewport(0, 0, 128, 96);
     DrawTurningStar(depth);
     CaptureTexture.CaptureScreen();
-    glViewport(0, 0, 800, 600);
+    RestoreShowViewport();
     // The small star image must never reach the screen.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "diag/display.h"
 #include "diag/fatal.h"
 #include "diag/trace.h"
 #include "gfx/bmp_reader.h"
@@ -285,7 +286,7 @@ void RvTexture::CopyRenderTarget() {
     glBindTexture(GL_TEXTURE_2D, texture_id);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kRenderTargetSize, kRenderTargetSize, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, 800, 600);
+    RestoreShowViewport();
     glClearColor(0.0f, 0.0f, 0.0f, 0.15f);
 }
 

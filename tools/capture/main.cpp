@@ -123,7 +123,9 @@ int Capture(const CaptureOptions& options) {
 
     OffscreenGl gl(options.width, options.height);
     if (!gl.ok()) return Fail(gl.error());
+    // The 800 x 600 picture's projection, in the place the frame gives it.
     SetShowView(800, 600);
+    RestoreShowViewport();
 
     RunFolder run;
     if (!run.Unpack(&error)) return Fail(error);

@@ -3,14 +3,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "demo/assets.h"
 #include "demo/bezier.h"
 #include "demo/data_files.h"
 #include "demo/show_state.h"
+#include "gfx/bmp_reader.h"
+#include "gfx/picture_file.h"
 #include "music/music.h"
 #include "platform/timer.h"
 
@@ -52,28 +52,22 @@ void RemakeModelTextures() {
     }
 }
 
-void UploadBitmap(GLuint* name, const BmpImage& image) {
+void UploadBitmap(GLuint* name, const Image& image) {
     glGenTextures(1, name);
     glBindTexture(GL_TEXTURE_2D, *name);
     glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image.pixels);
+                 image.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void FreeBitmap(BmpImage* image) {
-    std::free(image->pixels);
-    std::free(image);
-}
-
 }  // namespace
 
-BmpImage* LoadBitmapFile(const char* path) {
-    if (path == nullptr) return nullptr;
-    std::FILE* probe = std::fopen(path, "r");
-    if (probe == nullptr) return nullptr;
-    std::fclose(probe);
-    return ReadBmpImage(path);
+std::optional<Image> LoadBitmapFile(const char* path) {
+    Image image;
+    if (path == nullptr || !LoadPicture(path, DecodeBmp, IfUnreadable::kNothing, &image, kMaxBmpFileBytes))
+        return std::nullopt;
+    return image;
 }
 
 bool LoadSceneTextures() {
@@ -81,11 +75,10 @@ bool LoadSceneTextures() {
     // The reader's rows carry no padding, so every width must upload as is.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int slot = 0; slot < kSceneTextureCount; ++slot) {
-        BmpImage* image = LoadBitmapFile(kScenePaths[slot]);
-        if (image == nullptr) continue;
+        const std::optional<Image> image = LoadBitmapFile(kScenePaths[slot]);
+        if (!image) continue;
         loaded = true;
         UploadBitmap(&SceneTextures[slot], *image);
-        FreeBitmap(image);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return loaded;

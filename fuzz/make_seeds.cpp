@@ -1,7 +1,8 @@
 // Seed corpora for the fuzz targets, cut from the show's generated files:
 //   make_seeds CONTENT-DIR CORPUS-DIR
 // Pictures are cropped to a few pixels and written in each form the readers
-// take, so the seeds stay small and every branch of a reader has a start.
+// take, so the seeds stay small and every branch of a reader has a start; the
+// JPEGs are taken whole.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -221,11 +222,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::map<std::string, Bytes> bmp, tga, archive;
+    std::map<std::string, Bytes> bmp, tga, jpeg, archive;
     for (const Crop& c : crops) {
         bmp.merge(BmpSeeds(c));
         tga.merge(TgaSeeds(c));
     }
+    // The generated JPEGs as they are: the fuzz target's size limit takes them.
+    for (const fs::directory_entry& entry : fs::directory_iterator(content / "textures", error))
+        if (entry.path().extension() == ".jpg") jpeg[entry.path().filename().string()] = ReadAll(entry.path());
     // Archives as the data program holds them: one entry, and a few in a folder.
     const Crop& first = crops.front();
     archive["one.arc"] = PackArchive({{first.name + ".bmp", bmp.begin()->second}});
@@ -235,9 +239,10 @@ int main(int argc, char** argv) {
                                           {"textures/empty.bmp", {}}});
 
     const bool ok = WriteSeeds(corpus / "bmp", bmp) && WriteSeeds(corpus / "tga", tga) &&
+                    WriteSeeds(corpus / "jpeg", jpeg) &&
                     WriteSeeds(corpus / "model3ds", {{"estrella2.3ds", model}}) &&
                     WriteSeeds(corpus / "archive", archive);
-    if (ok) std::printf("make_seeds: %zu BMP, %zu TGA, 1 model and %zu archive seeds\n", bmp.size(), tga.size(),
-                        archive.size());
+    if (ok) std::printf("make_seeds: %zu BMP, %zu TGA, %zu JPEG, 1 model and %zu archive seeds\n", bmp.size(),
+                        tga.size(), jpeg.size(), archive.size());
     return ok ? 0 : 1;
 }

@@ -52,16 +52,18 @@ void RemakeModelTextures() {
     }
 }
 
-void UploadBitmap(GLuint* name, const Image& image) {
-    glGenTextures(1, name);
-    glBindTexture(GL_TEXTURE_2D, *name);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
-
 }  // namespace
+
+GLuint UploadPlainTexture(const Image& image, GLint filter) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    return name;
+}
 
 std::optional<Image> LoadBitmapFile(const char* path) {
     Image image;
@@ -72,13 +74,11 @@ std::optional<Image> LoadBitmapFile(const char* path) {
 
 bool LoadSceneTextures() {
     bool loaded = false;
-    // The reader's rows carry no padding, so every width must upload as is.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int slot = 0; slot < kSceneTextureCount; ++slot) {
         const std::optional<Image> image = LoadBitmapFile(kScenePaths[slot]);
         if (!image) continue;
         loaded = true;
-        UploadBitmap(&SceneTextures[slot], *image);
+        SceneTextures[slot] = UploadPlainTexture(*image, GL_LINEAR);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return loaded;

@@ -1,6 +1,8 @@
 #pragma once
 // The show's side of the contract with the shell, and the loads InitDemo makes.
 #include "contract/show.h"
+#include <GL/gl.h>
+
 #include <optional>
 
 #include "gfx/image.h"
@@ -13,5 +15,8 @@ bool LoadSceneTextures();
 // The BMP at `path`, or nothing without a message when the file cannot be
 // read; a file that reads but cannot be used shows the BMP reader's box.
 std::optional<Image> LoadBitmapFile(const char* path);
+// A texture of the image's RGB rows as they are, without mipmaps, with one
+// filter both ways; rows are read tightly packed.
+GLuint UploadPlainTexture(const Image& image, GLint filter);
 // The eight pictures and the font; always 0.
 int LoadPictureTextures();

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -36,11 +35,7 @@ bool RunFolder::Unpack(std::string* error) {
         return false;
     }
 
-    // Room for a process starter that writes into its command line.
-    char command_line[500];
-    std::strncpy(command_line, "Tarnwick.dat -o", sizeof command_line);
-    ProcessHandle process = 0;
-    if (CreateProcessA(command_line, &process)) WaitForProcess(process);
+    RunAndWait("Tarnwick.dat -o");
 
     std::vector<const char*> needed = {"tarnwick.xm", kModelPath, kFontPath};
     needed.insert(needed.end(), std::begin(kScenePaths), std::end(kScenePaths));

@@ -15,7 +15,7 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/png_file.h"
-#include "tools/capture/run_folder.h"
+#include "harness/run_folder.h"
 #include "tools/capture/show_stepper.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"

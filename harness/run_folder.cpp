@@ -1,4 +1,4 @@
-#include "tools/capture/run_folder.h"
+#include "harness/run_folder.h"
 
 #include <unistd.h>
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/image_files.h"
 #include "data/archive.h"
 #include "platform/byte_order.h"
 
@@ -174,19 +175,15 @@ std::map<std::string, Bytes> BmpSeeds(const Crop& c) {
 std::map<std::string, Bytes> TgaSeeds(const Crop& c) {
     std::map<std::string, Bytes> seeds;
     for (int bits : {24, 32}) {
-        Bytes t{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        AppendLe16(t, static_cast<uint16_t>(c.width));
-        AppendLe16(t, static_cast<uint16_t>(c.height));
-        t.push_back(static_cast<uint8_t>(bits));
-        t.push_back(bits == 32 ? 8 : 0);
+        Bytes pixels;
         for (int y = c.height - 1; y >= 0; --y) {
             for (int x = 0; x < c.width; ++x) {
                 const uint8_t* p = Pixel(c, x, y);
-                t.insert(t.end(), {p[2], p[1], p[0]});
-                if (bits == 32) t.push_back(static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3));
+                pixels.insert(pixels.end(), {p[0], p[1], p[2]});
+                if (bits == 32) pixels.push_back(static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3));
             }
         }
-        seeds[c.name + "-" + std::to_string(bits) + ".tga"] = t;
+        seeds[c.name + "-" + std::to_string(bits) + ".tga"] = TgaBytes(c.width, c.height, bits, pixels);
     }
     return seeds;
 }

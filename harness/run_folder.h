@@ -1,24 +1,28 @@
 #pragma once
-// The capture's own scratch folder: the data program unpacks the show into
-// it and the capture runs inside it, so whatever the show deletes at its end
-// and whatever the capture leaves there is confined to it.
+// The show's data files unpacked by the data program, as the shell unpacks
+// them, for the capture, the benchmarks and the tests that play the show.
+#include <optional>
 #include <string>
 
+#include "harness/temp_dir.h"
+
+// Runs "Tarnwick.dat -o" in the current folder, found beside the running
+// program as the shell finds it, and waits for it; false with `error` set when
+// the show's files are not all there afterwards.
+bool UnpackShowData(std::string* error);
+
+// A scratch folder that the program works inside while the object lives, so
+// that whatever the show deletes at its end and whatever the program leaves
+// there is confined to it.
 class RunFolder {
 public:
-    RunFolder();
-    // Returns to the folder the program started in and removes the run folder.
-    ~RunFolder();
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    // Makes the folder, enters it and runs "Tarnwick.dat -o" there like the
-    // show does; false with `error` set when the show's files are not all there.
+    // Makes the folder, enters it and unpacks the show's files into it.
     bool Unpack(std::string* error);
     // A file inside the run folder.
-    std::string File(const char* name) const { return path_ + "/" + name; }
+    std::string File(const char* name) const { return (dir_->path() / name).string(); }
 
 private:
-    std::string path_;
-    std::string start_dir_;
+    // Declared in this order so that the program leaves the folder before it goes.
+    std::optional<TempDir> dir_;
+    std::optional<ScopedCwd> cwd_;
 };

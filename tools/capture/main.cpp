@@ -11,11 +11,11 @@
 
 #include "demo/demo.h"
 #include "diag/display.h"
+#include "harness/run_folder.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/png_file.h"
-#include "harness/run_folder.h"
 #include "tools/capture/show_stepper.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"

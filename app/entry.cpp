@@ -1,7 +1,5 @@
 #include "app/entry.h"
 
-#include <cstring>
-
 #include "app/window.h"
 #include "contract/show.h"
 #include "platform/gl_context.h"
@@ -13,15 +11,6 @@
 
 namespace {
 const char* const DataExecutable = "Tarnwick.dat -o";
-
-void RunDataExecutable() {
-    // Room for a process starter that writes into its command line.
-    char command_line[500];
-    std::strncpy(command_line, DataExecutable, sizeof command_line - 1);
-    command_line[sizeof command_line - 1] = '\0';
-    ProcessHandle process = 0;
-    if (CreateProcessA(command_line, &process)) WaitForProcess(process);
-}
 }  // namespace
 
 uint32_t AdvanceTick(DemoWindow* w, uint32_t now) {
@@ -61,7 +50,7 @@ int WinMain(void* instance, void*, char*, int) {
     DemoWindow window = ShowWindowRecord(&window_class, key_state);
     window.fullscreen = 1;
 
-    RunDataExecutable();
+    RunAndWait(DataExecutable);
 
     if (MessageBoxA(nullptr, "Fullscreen?", "Are you sure?", MB_YESNO | MB_ICONQUESTION) == IDNO)
         window.fullscreen = 0;

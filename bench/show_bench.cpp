@@ -25,10 +25,10 @@
 #include "demo/demo.h"
 #include "demo/timeline.h"
 #include "diag/display.h"
+#include "harness/run_folder.h"
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
 #include "tools/capture/offscreen_gl.h"
-#include "tools/capture/run_folder.h"
 #include "tools/capture/show_stepper.h"
 
 namespace {

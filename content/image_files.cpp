@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
 #include <png.h>
 
 namespace {
@@ -38,30 +37,10 @@ bool WriteBmp(const std::string& path, const RgbImage& image, std::string& error
 }
 
 bool WriteJpeg(const std::string& path, const RgbImage& image, int quality, std::string& error) {
+    const std::vector<uint8_t> out = JpegBytes(image.width, image.height, 3, image.rgb, quality);
     File f = OpenForWriting(path, error);
     if (!f) return false;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f.get());
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.rgb.data() + static_cast<size_t>(cinfo.next_scanline) * image.width * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    std::fwrite(out.data(), 1, out.size(), f.get());
     return Finish(std::move(f), path, error);
 }
 

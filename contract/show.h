@@ -16,5 +16,3 @@ void CleanupDemo();
 // The shell's window cycle runs while `running` is set; a quit clears it, a
 // fullscreen toggle leaves it. The show reads it at a cycle end to tell the two.
 inline int running = 0;
-// The newest window the shell made, for the frame-rate title.
-inline void* newest_window = nullptr;

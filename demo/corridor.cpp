@@ -5,12 +5,11 @@
 #include <GL/glu.h>
 
 #include "demo/assets.h"
+#include "demo/data_files.h"
 #include "demo/effects.h"
 #include "demo/show_state.h"
 
 namespace {
-
-constexpr int kWallPicture = 4;  // "textures/bio06.bmp"
 
 void DrawWall(float x) {
     glBegin(GL_QUADS);
@@ -31,7 +30,7 @@ void DrawCorridor() {
     if (backdrop_phase >= 11) backdrop_phase = 0;
     backdrop_phase = backdrop_phase + DemoClock.delta;
 
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[13]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex1Slot]);
     glLoadIdentity();
     glColor4f(1, 0, 0, 0.5f);
     glRotatef(-100 * DemoClock.seconds, 0, 0, 0.1f);
@@ -48,7 +47,7 @@ void DrawCorridor() {
 
     glLoadIdentity();
     glColor4f(1, 1, 1, 0.5f);
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[6]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex12Slot]);
     gluLookAt(0, 0, -100 * backdrop_phase, 0, 0, -500, 0, 1, 0);
     glColor4f(1, 0, 0, 0.5f);
     PictureTextures[kWallPicture].Bind();
@@ -59,7 +58,7 @@ void DrawCorridor() {
     glTranslatef(0, -1, -5);
     glRotatef(DemoClock.seconds, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[2]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kGridSlot]);
 }
 
 float RandomUpTo(float limit) {

@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 
-const char* const kScenePaths[kSceneTextureCount] = {
+constexpr const char* kScenePaths[kSceneTextureCount] = {
     "textures/tex5.bmp",  "textures/tex1.bmp",     "textures/grid.bmp",
     "textures/grid.bmp",  "textures/grid.bmp",     "textures/white.bmp",
     "textures/tex12.bmp", "textures/grid.bmp",     "textures/grid.bmp",
@@ -20,11 +20,42 @@ const char* const kScenePaths[kSceneTextureCount] = {
     "textures/grid.bmp",
 };
 
-const char* const kPicturePaths[kPictureFileCount] = {
+constexpr const char* kPicturePaths[kPictureFileCount] = {
     "textures/kvlogo.jpg",       "textures/kvlogo5mask.jpg", "textures/tarnwick.jpg",
     "textures/tarnwickmask.jpg", "textures/bio06.bmp",       "textures/ready.jpg",
     "textures/779.jpg",          "textures/779mask.jpg",
 };
+
+namespace {
+
+constexpr bool Same(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+}  // namespace
+
+static_assert(Same(kScenePaths[kGridSlot], "textures/grid.bmp"));
+static_assert(Same(kScenePaths[kWhiteSlot], "textures/white.bmp"));
+static_assert(Same(kScenePaths[kTex12Slot], "textures/tex12.bmp"));
+static_assert(Same(kScenePaths[kTex9Slot], "textures/tex9.bmp"));
+static_assert(Same(kScenePaths[kTex4Slot], "textures/tex4.bmp"));
+static_assert(Same(kScenePaths[kTex1Slot], "textures/tex1.bmp"));
+static_assert(Same(kScenePaths[kBlackSlot], "textures/black.bmp"));
+static_assert(Same(kScenePaths[kCodeSlot], "textures/code.bmp"));
+static_assert(Same(kScenePaths[kCodeMaskSlot], "textures/codemask.bmp"));
+static_assert(Same(kScenePaths[kMusicSlot], "textures/music.bmp"));
+static_assert(Same(kScenePaths[kMusicMaskSlot], "textures/musicmask.bmp"));
+static_assert(Same(kScenePaths[kGfxSlot], "textures/gfx.bmp"));
+static_assert(Same(kScenePaths[kGfxMaskSlot], "textures/gfxmask.bmp"));
+static_assert(Same(kPicturePaths[kKvLogo], "textures/kvlogo.jpg"));
+static_assert(Same(kPicturePaths[kKvLogoMask], "textures/kvlogo5mask.jpg"));
+static_assert(Same(kPicturePaths[kTitleLogo], "textures/tarnwick.jpg"));
+static_assert(Same(kPicturePaths[kTitleMask], "textures/tarnwickmask.jpg"));
+static_assert(Same(kPicturePaths[kWallPicture], "textures/bio06.bmp"));
+static_assert(Same(kPicturePaths[kReadyPicture], "textures/ready.jpg"));
+static_assert(Same(kPicturePaths[k779Logo], "textures/779.jpg"));
+static_assert(Same(kPicturePaths[k779Mask], "textures/779mask.jpg"));
 
 const char* const kFontPath = "textures/fonts.bmp";
 const char* const kModelPath = "./estrella2.3ds";

@@ -3,14 +3,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "demo/assets.h"
 #include "demo/bezier.h"
 #include "demo/data_files.h"
 #include "demo/show_state.h"
+#include "gfx/bmp_reader.h"
+#include "gfx/picture_file.h"
 #include "music/music.h"
 #include "platform/timer.h"
 
@@ -52,40 +52,33 @@ void RemakeModelTextures() {
     }
 }
 
-void UploadBitmap(GLuint* name, const BmpImage& image) {
-    glGenTextures(1, name);
-    glBindTexture(GL_TEXTURE_2D, *name);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image.pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
-
-void FreeBitmap(BmpImage* image) {
-    std::free(image->pixels);
-    std::free(image);
-}
-
 }  // namespace
 
-BmpImage* LoadBitmapFile(const char* path) {
-    if (path == nullptr) return nullptr;
-    std::FILE* probe = std::fopen(path, "r");
-    if (probe == nullptr) return nullptr;
-    std::fclose(probe);
-    return ReadBmpImage(path);
+GLuint UploadPlainTexture(const Image& image, GLint filter) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    return name;
+}
+
+std::optional<Image> LoadBitmapFile(const char* path) {
+    Image image;
+    if (path == nullptr || !LoadPicture(path, DecodeBmp, IfUnreadable::kNothing, &image, kMaxBmpFileBytes))
+        return std::nullopt;
+    return image;
 }
 
 bool LoadSceneTextures() {
     bool loaded = false;
-    // The reader's rows carry no padding, so every width must upload as is.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int slot = 0; slot < kSceneTextureCount; ++slot) {
-        BmpImage* image = LoadBitmapFile(kScenePaths[slot]);
-        if (image == nullptr) continue;
+        const std::optional<Image> image = LoadBitmapFile(kScenePaths[slot]);
+        if (!image) continue;
         loaded = true;
-        UploadBitmap(&SceneTextures[slot], *image);
-        FreeBitmap(image);
+        SceneTextures[slot] = UploadPlainTexture(*image, GL_LINEAR);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return loaded;

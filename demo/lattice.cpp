@@ -5,11 +5,10 @@
 #include "demo/acts.h"
 #include "demo/assets.h"
 #include "demo/bezier.h"
+#include "demo/data_files.h"
 #include "demo/show_state.h"
 
 namespace {
-
-constexpr int kLatticeTexture = 12;  // "textures/tex4.bmp"
 
 // The wave's flat square from -2 to 2, kept apart so the wave cannot bend it.
 const GLfloat kLatticePoints[16][3] = {
@@ -41,7 +40,7 @@ void DrawLattice() {
     const double twice = 2.0 * static_cast<double>(seconds);
     glTranslatef(static_cast<float>(std::pow(std::tan(twice), -1)),
                  static_cast<float>(std::sin(twice) / 2), 0);
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[kLatticeTexture]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex4Slot]);
     glColor4f(1, 0, 0, 1);
     glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, bezier_u_order, 0, 1, 3 * bezier_u_order, bezier_v_order,
             &kLatticePoints[0][0]);

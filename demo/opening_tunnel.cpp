@@ -4,18 +4,11 @@
 
 #include "demo/acts.h"
 #include "demo/assets.h"
+#include "demo/data_files.h"
 #include "demo/effects.h"
 #include "demo/overlay.h"
 #include "demo/show_state.h"
 #include "music/music.h"
-
-namespace {
-
-constexpr int kTitleLogo = 2;  // "textures/tarnwick.jpg"
-constexpr int kTitleMask = 3;  // "textures/tarnwickmask.jpg"
-constexpr int kReady = 5;      // "textures/ready.jpg"
-
-}  // namespace
 
 void DrawOpeningTunnel() {
     DrawCylinderTunnel(SceneTextures[TimelineState.tunnel_texture_index]);
@@ -24,6 +17,6 @@ void DrawOpeningTunnel() {
     DrawMaskedLogo(PictureTextures[kTitleLogo], PictureTextures[kTitleMask], j, j, -1.0f);
     // With itself as mask the picture is drawn opaque over the title logo.
     if (MusicOrder() == 55 && MusicRow() >= 122) {
-        DrawMaskedLogo(PictureTextures[kReady], PictureTextures[kReady], -0.5f, -0.5f, -0.9f);
+        DrawMaskedLogo(PictureTextures[kReadyPicture], PictureTextures[kReadyPicture], -0.5f, -0.5f, -0.9f);
     }
 }

@@ -5,13 +5,8 @@
 #include "demo/acts.h"
 #include "demo/assets.h"
 #include "demo/bezier.h"
+#include "demo/data_files.h"
 #include "demo/show_state.h"
-
-namespace {
-
-constexpr int kWaveTexture = 12;  // "textures/tex4.bmp"
-
-}  // namespace
 
 void DrawSecondCapture() {
     CaptureStar(-1.0f);
@@ -20,6 +15,6 @@ void DrawSecondCapture() {
     DrawCaptureStack(3);
     const double bob = std::sin(static_cast<double>(DemoClock.seconds));
     DrawTurningStar(static_cast<float>(-1.5 - bob));
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[kWaveTexture]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex4Slot]);
     DrawBezierWave();
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "demo/assets.h"
+#include "demo/data_files.h"
 #include "demo/effects.h"
 
 float backdrop_phase = 0.2f;
@@ -38,7 +39,7 @@ void DrawSpinningBackdrop(float angle) {
     backdrop_phase = backdrop_phase + 0.01f;
     glColor4f(1, 0, 0, 0.5f);
     glLoadIdentity();
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[13]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex1Slot]);
     const float a = static_cast<float>(std::sin(static_cast<double>(backdrop_phase)));
     const float b = static_cast<float>(std::cos(static_cast<double>(backdrop_phase)));
 

@@ -5,22 +5,21 @@
 #include "demo/acts.h"
 #include "demo/assets.h"
 #include "demo/bezier.h"
+#include "demo/data_files.h"
 #include "demo/effects.h"
 #include "demo/show_state.h"
 #include "demo/show_texts.h"
 #include "demo/text_writer.h"
+#include "diag/display.h"
 #include "music/music.h"
 
 namespace {
-
-constexpr int kGridTexture = 2;  // "textures/grid.bmp"
-constexpr int kWaveTexture = 12; // "textures/tex4.bmp"
 
 void DrawGridStrip(float y) {
     const float s = DemoClock.seconds;
     glLoadIdentity();
     glTranslatef(0, y, 0);
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[kGridTexture]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kGridSlot]);
     glBegin(GL_QUADS);
     glTexCoord2f(s, 0);
     glVertex3f(-100, -5, -100);
@@ -74,7 +73,7 @@ void CaptureStar(float depth) {
     glViewport(0, 0, 128, 96);
     DrawTurningStar(depth);
     CaptureTexture.CaptureScreen();
-    glViewport(0, 0, 800, 600);
+    RestoreShowViewport();
     // The small star image must never reach the screen.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -90,7 +89,7 @@ void DrawCaptureStack(int copies) {
     CaptureTexture.Bind();
     glColor4f(1, 1, 1, 1);
     glLoadIdentity();
-    glTranslatef(0, 0, -1.5f - TimelineState.text_spread[2]);
+    glTranslatef(0, 0, -1.5f - TimelineState.text_spread[kStackDepthSpread]);
     // Additive under the blend function the star left: (SRC_ALPHA, ONE).
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -120,11 +119,11 @@ void DrawStarCaptureAct() {
         DrawGridStrips();
         DrawScroller();
     } else {
-        DrawCylinderTunnel(SceneTextures[kGridTexture]);
-        spread[2] = spread[2] + 2 * DemoClock.delta;
+        DrawCylinderTunnel(SceneTextures[kGridSlot]);
+        spread[kStackDepthSpread] = spread[kStackDepthSpread] + 2 * DemoClock.delta;
     }
     DrawCaptureStack(9);
-    DrawTurningStar(-1.5f - spread[2]);
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[kWaveTexture]);
+    DrawTurningStar(-1.5f - spread[kStackDepthSpread]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kTex4Slot]);
     if (MusicOrder() < 64) DrawBezierWave();
 }

@@ -2,11 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 #include "demo/acts.h"
 #include "demo/assets.h"
+#include "demo/data_files.h"
 #include "demo/demo.h"
 #include "demo/overlay.h"
 #include "demo/show_state.h"
@@ -15,8 +17,6 @@
 
 namespace {
 
-constexpr int kWhite = 5;
-constexpr int kBlack = 15;
 constexpr float kFlashStep = 0.1f;
 constexpr int kLastOrder = 89;
 
@@ -31,39 +31,103 @@ constexpr RowWindow kBeatFlashOut[] = {{13, 24}, {29, 40}, {45, 56},   {61, 72},
                                        {77, 88}, {93, 104}, {109, 120}, {125, 130}};
 constexpr RowWindow kHitFlashIn[] = {{90, 95}, {105, 110}, {115, 120}};
 
+// Orders first to last, or with `either` only those two.
+struct Orders {
+    int first;
+    int last;
+    bool either = false;
+
+    bool Every() const { return first == INT_MIN && last == INT_MAX; }
+    bool Has(int order) const { return either ? order == first || order == last : order >= first && order <= last; }
+};
+constexpr Orders kEveryOrder = {INT_MIN, INT_MAX};
+
+// One window of rows or a list of them; with `only_on` set, the rows count on
+// that order alone and every row of the step's other orders passes.
+struct Rows {
+    RowWindow window = {INT_MIN, INT_MAX};
+    const RowWindow* list = nullptr;
+    int count = 0;
+    int only_on = 0;
+
+    constexpr Rows() = default;
+    constexpr Rows(int first, int last, int only_on_order = 0) : window{first, last}, only_on(only_on_order) {}
+    template <int N>
+    constexpr Rows(const RowWindow (&windows)[N]) : list(windows), count(N) {}
+
+    bool Any() const { return !list && window.first == INT_MIN && window.last == INT_MAX; }
+    bool Has(int row) const {
+        if (!list) return row >= window.first && row <= window.last;
+        for (int i = 0; i < count; ++i) {
+            if (row >= list[i].first && row <= list[i].last) return true;
+        }
+        return false;
+    }
+};
+constexpr Rows kAnyRow;
+constexpr Rows UpToRow(int last) { return {INT_MIN, last}; }
+constexpr Rows FromRow(int first) { return {first, INT_MAX}; }
+// Rows up to `last` on `order`, every row on the step's other orders.
+constexpr Rows UpToRowOn(int order, int last) { return {INT_MIN, last, order}; }
+
+void FlashInOverBlack() {
+    FlashIn();
+    fade_out_alpha = 0;
+}
+
+void FlashOutAndCloseTheSpreads() {
+    FlashOut();
+    for (float& spread : TimelineState.text_spread) spread = 0;
+}
+
+void FlashOutAndTurnTheTunnel() {
+    FlashOut();
+    TimelineState.tunnel_texture_index = MusicOrder() == 49 ? kTex4Slot : kTex9Slot;
+}
+
+struct Step {
+    int number;
+    Orders orders;
+    Rows rows;
+    void (*draw)();
+};
+
+// The show: every step whose position holds draws into the frame, in this order.
+const Step kSteps[] = {
+    // step  orders           rows                  what it draws
+    {1,  {34, 47},         UpToRowOn(47, 69),    DrawLineSweep},
+    {2,  {44, 46},         kBeatFlashIn,         FlashInOverBlack},
+    {3,  {44, 46},         kBeatFlashOut,        FlashOut},
+    {4,  {48, 55},         kAnyRow,              DrawOpeningTunnel},
+    {5,  {56, 67},         kAnyRow,              DrawStarCaptureAct},
+    {6,  {63, 63},         {115, 125},           FlashInOverBlack},
+    {7,  {64, 64},         UpToRow(4),           FlashOutAndCloseTheSpreads},
+    {8,  {72, 83},         kAnyRow,              DrawGreetings},
+    {9,  {68, 79},         kAnyRow,              DrawLattice},
+    {10, {80, 83},         kAnyRow,              DrawSecondCapture},
+    {11, {83, 83},         {110, 115},           FlashInOverBlack},
+    {12, {80, 80},         kAnyRow,              FlashOut},
+    {13, {84, INT_MAX},    kAnyRow,              DrawEndCredits},
+    {14, {47, 47},         {70, 75},             FlashIn},
+    {15, {47, 47},         FromRow(75),          FlashOut},
+    {16, {55, 55},         kHitFlashIn,          FlashIn},
+    {17, {56, 56},         kAnyRow,              FlashOut},
+    {18, {49, 51, true},   {110, 115},           FlashInOverBlack},
+    {19, {49, 51, true},   FromRow(115),         FlashOutAndTurnTheTunnel},
+    {20, kEveryOrder,      kAnyRow,              DrawLetterbox},
+};
+
 StepHook step_hook = nullptr;
 void* step_user = nullptr;
 
-template <int N>
-bool RowIn(int row, const RowWindow (&windows)[N]) {
-    for (const RowWindow& w : windows) {
-        if (row >= w.first && row <= w.last) return true;
-    }
-    return false;
-}
-
 // Every test asks the player afresh, so a frame follows the music even when
 // it moves on halfway through the frame.
-bool OrderIn(int first, int last) {
-    const int o = MusicOrder();
-    return o >= first && o <= last;
-}
-
-bool OrderIs(int order) { return MusicOrder() == order; }
-
-bool OrderIsEither(int first, int second) {
-    const int o = MusicOrder();
-    return o == first || o == second;
-}
-
-bool RowBetween(int first, int last) {
-    const int r = MusicRow();
-    return r >= first && r <= last;
-}
-
-bool Runs(int step, bool test) {
-    if (test && step_hook != nullptr) step_hook(step, step_user);
-    return test;
+bool Holds(const Step& step) {
+    if (step.orders.Every()) return true;
+    const int order = MusicOrder();
+    if (!step.orders.Has(order)) return false;
+    if (step.rows.Any() || (step.rows.only_on != 0 && order != step.rows.only_on)) return true;
+    return step.rows.Has(MusicRow());
 }
 
 void AdvanceClock() {
@@ -82,10 +146,10 @@ void SetStepHook(StepHook hook, void* user) {
     step_user = user;
 }
 
-void FlashIn() { FadeInQuad(SceneTextures[kWhite], kFlashStep); }
+void FlashIn() { FadeInQuad(SceneTextures[kWhiteSlot], kFlashStep); }
 
 void FlashOut() {
-    FadeOutQuad(SceneTextures[kWhite], kFlashStep);
+    FadeOutQuad(SceneTextures[kWhiteSlot], kFlashStep);
     fade_in_alpha = 0;
 }
 
@@ -94,7 +158,7 @@ void DrawLetterbox() {
     glDisable(GL_BLEND);
     glLoadIdentity();
     // The black texture darkens the bars whatever colour is current.
-    glBindTexture(GL_TEXTURE_2D, SceneTextures[kBlack]);
+    glBindTexture(GL_TEXTURE_2D, SceneTextures[kBlackSlot]);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex3f(-1, 0.25f, -0.9f);
@@ -123,49 +187,15 @@ void DrawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     TimelineState.sweep_phase += DemoClock.delta / 10;
 
-    if (OrderIs(kLastOrder)) {
+    if (MusicOrder() == kLastOrder) {
         FinishShow();
         std::exit(0);
     }
 
-    if (Runs(1, OrderIn(34, 47) && (!OrderIs(47) || MusicRow() < 70))) DrawLineSweep();
-    if (Runs(2, OrderIn(44, 46) && RowIn(MusicRow(), kBeatFlashIn))) {
-        FlashIn();
-        fade_out_alpha = 0;
+    for (const Step& step : kSteps) {
+        if (!Holds(step)) continue;
+        if (step_hook != nullptr) step_hook(step.number, step_user);
+        step.draw();
     }
-    if (Runs(3, OrderIn(44, 46) && RowIn(MusicRow(), kBeatFlashOut))) FlashOut();
-    if (Runs(4, OrderIn(48, 55))) DrawOpeningTunnel();
-    if (Runs(5, OrderIn(56, 67))) DrawStarCaptureAct();
-    if (Runs(6, OrderIs(63) && RowBetween(115, 125))) {
-        FlashIn();
-        fade_out_alpha = 0;
-    }
-    if (Runs(7, OrderIs(64) && MusicRow() <= 4)) {
-        FlashOut();
-        for (float& spread : TimelineState.text_spread) spread = 0;
-    }
-    if (Runs(8, OrderIn(72, 83))) DrawGreetings();
-    if (Runs(9, OrderIn(68, 79))) DrawLattice();
-    if (Runs(10, OrderIn(80, 83))) DrawSecondCapture();
-    if (Runs(11, OrderIs(83) && RowBetween(110, 115))) {
-        FlashIn();
-        fade_out_alpha = 0;
-    }
-    if (Runs(12, OrderIs(80))) FlashOut();
-    if (Runs(13, MusicOrder() >= 84)) DrawEndCredits();
-    if (Runs(14, OrderIs(47) && RowBetween(70, 75))) FlashIn();
-    if (Runs(15, OrderIs(47) && MusicRow() >= 75)) FlashOut();
-    if (Runs(16, OrderIs(55) && RowIn(MusicRow(), kHitFlashIn))) FlashIn();
-    if (Runs(17, OrderIs(56))) FlashOut();
-    if (Runs(18, OrderIsEither(49, 51) && RowBetween(110, 115))) {
-        FlashIn();
-        fade_out_alpha = 0;
-    }
-    if (Runs(19, OrderIsEither(49, 51) && MusicRow() >= 115)) {
-        FlashOut();
-        TimelineState.tunnel_texture_index = OrderIs(49) ? 12 : 11;
-    }
-    Runs(20, true);
-    DrawLetterbox();
     glFlush();
 }

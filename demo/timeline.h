@@ -8,7 +8,7 @@ void FlashOut();
 // The two black bars above and below the picture's middle band.
 void DrawLetterbox();
 
-// Called with the step's number (1 to 20) each time a step of DrawFrame runs,
-// before it draws; null detaches.
+// Called with the step's number (1 to 20, from the timeline's table) each time
+// a step of DrawFrame runs, before it draws; null detaches.
 using StepHook = void (*)(int step, void* user);
 void SetStepHook(StepHook hook, void* user);

@@ -7,10 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "contract/show.h"
 #include "platform/gamma.h"
 #include "platform/gl_context.h"
 #include "platform/window.h"
+
+namespace {
+struct Placement {
+    int x, y, width, height;
+};
+Placement show_picture = {0, 0, 800, 600};
+}  // namespace
 
 float FpsCounter::Tick(float now) {
     if (!started) {
@@ -43,6 +49,10 @@ void SetShowView(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
+
+void PlaceShowPicture(int x, int y, int width, int height) { show_picture = {x, y, width, height}; }
+
+void RestoreShowViewport() { glViewport(show_picture.x, show_picture.y, show_picture.width, show_picture.height); }
 
 void BeginOverlay2D() {
     glMatrixMode(GL_PROJECTION);

@@ -12,6 +12,8 @@ struct FpsCounter {
     float Tick(float now);
 };
 
+// The newest window the shell made, for the frame-rate caption.
+inline void* newest_window = nullptr;
 // Shows "fps: N" as the caption of the newest demo window; returns the rate.
 float ShowFpsInTitle(float now);
 
@@ -19,6 +21,12 @@ float ShowFpsInTitle(float now);
 // aspect, near 0.1, far 100; the modelview left as identity. The shell sets it
 // for every window size, the capture and the tests for the 800 x 600 picture.
 void SetShowView(int width, int height);
+
+// Where the show's 800 x 600 picture lies in the frame: at the origin unless a
+// frame of another size places it elsewhere (the capture's centred 4:3 box).
+void PlaceShowPicture(int x, int y, int width, int height);
+// The viewport back on the show's picture, after drawing into a corner of it.
+void RestoreShowViewport();
 
 // An 800 x 600 pixel projection with the origin top left and y downward; the
 // previous projection is kept on the stack until EndOverlay2D.

@@ -6,7 +6,7 @@
 // Pictures past 64 KiB take the same paths as smaller ones, only slower: the
 // limit keeps the run at thousands of inputs a second.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* message = nullptr;
-    FreeBmpImage(DecodeBmpImage(data, size, &message, 64u << 10));
+    Image image;
+    DecodeBmpUpTo(data, size, &image, 64u << 10);
     return 0;
 }

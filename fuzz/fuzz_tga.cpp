@@ -4,7 +4,7 @@
 #include "gfx/tga_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TgaImage image;
+    Image image;
     DecodeTga(data, size, &image);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Seed corpora for the fuzz targets, cut from the show's generated files:
 //   make_seeds CONTENT-DIR CORPUS-DIR
 // Pictures are cropped to a few pixels and written in each form the readers
-// take, so the seeds stay small and every branch of a reader has a start.
+// take, so the seeds stay small and every branch of a reader has a start; the
+// JPEGs are taken whole.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/image_files.h"
 #include "data/archive.h"
 #include "platform/byte_order.h"
 
@@ -173,19 +175,15 @@ std::map<std::string, Bytes> BmpSeeds(const Crop& c) {
 std::map<std::string, Bytes> TgaSeeds(const Crop& c) {
     std::map<std::string, Bytes> seeds;
     for (int bits : {24, 32}) {
-        Bytes t{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        AppendLe16(t, static_cast<uint16_t>(c.width));
-        AppendLe16(t, static_cast<uint16_t>(c.height));
-        t.push_back(static_cast<uint8_t>(bits));
-        t.push_back(bits == 32 ? 8 : 0);
+        Bytes pixels;
         for (int y = c.height - 1; y >= 0; --y) {
             for (int x = 0; x < c.width; ++x) {
                 const uint8_t* p = Pixel(c, x, y);
-                t.insert(t.end(), {p[2], p[1], p[0]});
-                if (bits == 32) t.push_back(static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3));
+                pixels.insert(pixels.end(), {p[0], p[1], p[2]});
+                if (bits == 32) pixels.push_back(static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3));
             }
         }
-        seeds[c.name + "-" + std::to_string(bits) + ".tga"] = t;
+        seeds[c.name + "-" + std::to_string(bits) + ".tga"] = TgaBytes(c.width, c.height, bits, pixels);
     }
     return seeds;
 }
@@ -221,11 +219,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::map<std::string, Bytes> bmp, tga, archive;
+    std::map<std::string, Bytes> bmp, tga, jpeg, archive;
     for (const Crop& c : crops) {
         bmp.merge(BmpSeeds(c));
         tga.merge(TgaSeeds(c));
     }
+    // The generated JPEGs as they are: the fuzz target's size limit takes them.
+    for (const fs::directory_entry& entry : fs::directory_iterator(content / "textures", error))
+        if (entry.path().extension() == ".jpg") jpeg[entry.path().filename().string()] = ReadAll(entry.path());
     // Archives as the data program holds them: one entry, and a few in a folder.
     const Crop& first = crops.front();
     archive["one.arc"] = PackArchive({{first.name + ".bmp", bmp.begin()->second}});
@@ -235,9 +236,10 @@ int main(int argc, char** argv) {
                                           {"textures/empty.bmp", {}}});
 
     const bool ok = WriteSeeds(corpus / "bmp", bmp) && WriteSeeds(corpus / "tga", tga) &&
+                    WriteSeeds(corpus / "jpeg", jpeg) &&
                     WriteSeeds(corpus / "model3ds", {{"estrella2.3ds", model}}) &&
                     WriteSeeds(corpus / "archive", archive);
-    if (ok) std::printf("make_seeds: %zu BMP, %zu TGA, 1 model and %zu archive seeds\n", bmp.size(), tga.size(),
-                        archive.size());
+    if (ok) std::printf("make_seeds: %zu BMP, %zu TGA, %zu JPEG, 1 model and %zu archive seeds\n", bmp.size(),
+                        tga.size(), jpeg.size(), archive.size());
     return ok ? 0 : 1;
 }

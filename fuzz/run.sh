@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz/run.sh [SECONDS] [TARGET...]: builds the fuzz targets with clang into
 # build-fuzz/, cuts seed corpora from the generated pictures and model, and
-# runs each target (bmp, tga, model3ds, archive; all when none is named) on
+# runs each target (bmp, tga, jpeg, model3ds, archive; all when none is named) on
 # one core for SECONDS (60 by default), one after the other. New inputs are
 # kept in build-fuzz/corpus/TARGET, findings in build-fuzz/findings/.
 # Exits non-zero on the first finding.
@@ -16,9 +16,9 @@ for arg in "$@"; do
     *) seconds=$arg ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(bmp tga model3ds archive)
+[ ${#targets[@]} -gt 0 ] || targets=(bmp tga jpeg model3ds archive)
 for target in "${targets[@]}"; do
-  [ -f "$root/fuzz/fuzz_$target.cpp" ] || { echo "usage: fuzz/run.sh [SECONDS] [bmp|tga|model3ds|archive...]" >&2; exit 2; }
+  [ -f "$root/fuzz/fuzz_$target.cpp" ] || { echo "usage: fuzz/run.sh [SECONDS] [bmp|tga|jpeg|model3ds|archive...]" >&2; exit 2; }
 done
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_FUZZ=ON >/dev/null

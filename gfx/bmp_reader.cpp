@@ -1,21 +1,15 @@
 #include "gfx/bmp_reader.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <new>
 
+#include "gfx/picture_file.h"
 #include "platform/byte_order.h"
-#include "platform/file_io.h"
-#include "platform/message_box.h"
 
 namespace {
 
 const char kUnknownFormat[] = "Unknown DIB file format.";
 const char kOutOfMemory[] = "Out of memory.";
 const char kConversionError[] = "Image file conversion error.";
-
-constexpr uint64_t kMaxFileBytes = 1u << 30;
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
 
@@ -221,57 +215,37 @@ const char* DecodeRle(const uint8_t* data, size_t size, const Header& h, Output*
     }
 }
 
-void ShowBox(const char* text) { MessageBoxA(GetFocusWindow(), text, "Error", MB_OK); }
+DecodeError Refused(const char* text) { return {DecodeError::Then::kBox, text}; }
 
 }  // namespace
 
-BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message, uint64_t max_pixel_bytes) {
+DecodeError DecodeBmpUpTo(const uint8_t* data, size_t size, Image* image, uint64_t max_pixel_bytes) {
     Header h;
-    *message = ReadHeader(data, size, max_pixel_bytes, &h);
-    if (*message) return nullptr;
-    auto* image = static_cast<BmpImage*>(std::malloc(sizeof(BmpImage)));
-    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(h.width) * h.height * 3));
-    if (!image || !pixels) {
-        std::free(pixels);
-        std::free(image);
-        *message = kOutOfMemory;
-        return nullptr;
+    if (const char* message = ReadHeader(data, size, max_pixel_bytes, &h)) return Refused(message);
+    try {
+        image->pixels.assign(static_cast<size_t>(h.width) * h.height * 3, 0);
+    } catch (const std::bad_alloc&) {
+        return Refused(kOutOfMemory);
     }
-    Output out(pixels, h);
-    *message = h.compression == kRle8 || h.compression == kRle4 ? DecodeRle(data, size, h, &out)
-                                                                : DecodeRows(data, h, &out);
-    if (*message) {
-        std::free(pixels);
-        std::free(image);
-        return nullptr;
+    Output out(image->pixels.data(), h);
+    const char* message = h.compression == kRle8 || h.compression == kRle4 ? DecodeRle(data, size, h, &out)
+                                                                           : DecodeRows(data, h, &out);
+    if (message) {
+        image->pixels.clear();
+        return Refused(message);
     }
     image->width = static_cast<int32_t>(h.width);
     image->height = static_cast<int32_t>(h.height);
-    image->pixels = pixels;
-    return image;
+    image->channels = 3;
+    return {};
 }
 
-BmpImage* ReadBmpImage(const char* path) {
-    std::vector<uint8_t> bytes;
-    const char* message = nullptr;
-    switch (ReadWholeFile(path, &bytes, kMaxFileBytes)) {
-        case ReadFailure::kNone: break;
-        case ReadFailure::kNotFound:
-        case ReadFailure::kOther: {
-            char text[1100];
-            std::snprintf(text, sizeof text, "Failed to open DIB file %s.\n", path);
-            ShowBox(text);
-            return nullptr;
-        }
-        case ReadFailure::kOutOfMemory: message = kOutOfMemory; break;
-    }
-    BmpImage* image = message ? nullptr : DecodeBmpImage(bytes.data(), bytes.size(), &message);
-    if (!image) ShowBox(message);
-    return image;
+DecodeError DecodeBmp(const uint8_t* data, size_t size, Image* image) {
+    return DecodeBmpUpTo(data, size, image, kMaxBmpPixelBytes);
 }
 
-void FreeBmpImage(BmpImage* image) {
-    if (!image) return;
-    std::free(image->pixels);
-    std::free(image);
+std::optional<Image> ReadBmpImage(const char* path) {
+    Image image;
+    if (!LoadPicture(path, DecodeBmp, IfUnreadable::kBox, &image, kMaxBmpFileBytes)) return std::nullopt;
+    return image;
 }

@@ -1,26 +1,24 @@
 #pragma once
-// The BMP reader: any Windows BMP file as 24-bit RGB rows, bottom row first,
-// with no gap bytes between rows. The record and its pixels are malloc'd; the
-// receiver frees pixels, then the record.
+// The BMP reader: any Windows BMP file, with or without the 14-byte file
+// header, as 24-bit RGB rows, bottom row first, with no gap bytes between rows.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
-struct BmpImage {
-    int32_t width;
-    int32_t height;
-    uint8_t* pixels;
-};
+#include "gfx/image.h"
 
-// Nothing on failure; a file that opens but cannot be used shows a message box.
-BmpImage* ReadBmpImage(const char* path);
+// On failure the reason is the text of the reader's box: "Unknown DIB file
+// format.", "Out of memory." or "Image file conversion error.".
+DecodeError DecodeBmp(const uint8_t* data, size_t size, Image* image);
 
-// The reader's work on a file already in memory, with or without the 14-byte
-// file header. Shows no box: on failure it returns nothing and sets *message
-// to the text the box would show. A picture whose RGB pixels would take more
-// than max_pixel_bytes is refused as out of memory: an RLE file of a few bytes
-// may claim any size, so the file's length alone does not bound it.
+// As DecodeBmp, refusing as out of memory a picture whose RGB pixels would take
+// more than `max_pixel_bytes`: an RLE file of a few bytes may claim any size,
+// so the file's length alone does not bound it.
 constexpr uint64_t kMaxBmpPixelBytes = 256u << 20;
-BmpImage* DecodeBmpImage(const uint8_t* data, size_t size, const char** message,
-                         uint64_t max_pixel_bytes = kMaxBmpPixelBytes);
+DecodeError DecodeBmpUpTo(const uint8_t* data, size_t size, Image* image, uint64_t max_pixel_bytes);
 
-void FreeBmpImage(BmpImage* image);
+// Files past this size are refused as out of memory before they are read.
+constexpr size_t kMaxBmpFileBytes = size_t{1} << 30;
+
+// The file at `path`; nothing after a box when it cannot be opened or used.
+std::optional<Image> ReadBmpImage(const char* path);

@@ -1,17 +1,14 @@
 #pragma once
-// JPEG files decoded with libjpeg into RGB rows, top row of the picture first.
+// JPEG data decoded with libjpeg into RGB rows, top row of the picture first.
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-struct JpegImage {
-    int32_t row_bytes = 0;  // width x 3
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> pixels;
-};
+#include "gfx/image.h"
 
-// Ends the process through FatalError when the file cannot be opened, and
-// through libjpeg's standard error manager on corrupt data. Greyscale files
-// come back as RGB; CMYK and oversized files are traced and give nothing.
-std::unique_ptr<JpegImage> ReadJPEG(const char* path);
+// Greyscale data comes back as RGB. CMYK data and pictures whose pixels would
+// take more than `max_pixel_bytes` are refused with a trace line; data that
+// libjpeg cannot decode ends the process with libjpeg's message. libjpeg's
+// warnings go to standard error and decoding goes on.
+constexpr uint64_t kMaxJpegPixelBytes = 256u << 20;
+DecodeError DecodeJpegUpTo(const uint8_t* data, size_t size, Image* image, uint64_t max_pixel_bytes);
+DecodeError DecodeJpeg(const uint8_t* data, size_t size, Image* image);

@@ -6,6 +6,7 @@
 
 #include "diag/fatal.h"
 #include "diag/trace.h"
+#include "gfx/unquote.h"
 #include "platform/file_io.h"
 #include "platform/gl_proc.h"
 
@@ -14,11 +15,7 @@ void RvModel3DS::Load(const char* path_argument) {
     for (const char* name : {"glLockArraysEXT", "glUnlockArraysEXT"})
         if (!GetGLProcAddress(name)) FatalError("Cant load extension %s\n", name);
 
-    std::string path(path_argument);
-    if (path.find('"') != std::string::npos) {
-        const size_t start = path.find_first_not_of('"');
-        path = start == std::string::npos ? "" : path.substr(start, path.find('"', start) - start);
-    }
+    const std::string path = UnquotePath(path_argument);
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) texture_dir = path.substr(0, slash + 1);
 

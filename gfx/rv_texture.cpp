@@ -1,24 +1,22 @@
 #include "gfx/rv_texture.h"
 
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "diag/fatal.h"
 #include "diag/trace.h"
 #include "gfx/bmp_reader.h"
 #include "gfx/jpeg_reader.h"
+#include "gfx/picture_file.h"
+#include "gfx/texture_upload.h"
 #include "gfx/tga_reader.h"
-#include "platform/file_io.h"
-#include "platform/gl_proc.h"
+#include "gfx/unquote.h"
 
 namespace {
 
@@ -33,32 +31,16 @@ constexpr int kCaptureSide = 128;
 constexpr size_t ChainBytes(int side) { return side == 0 ? 0 : size_t(side) * side * 3 + ChainBytes(side / 2); }
 uint8_t capture_chain[ChainBytes(kCaptureSide)];
 
-constexpr int kRenderTargetSize = 128;
-
-using ActiveTextureProc = void (*)(GLenum);
-using MultiTexCoord2fProc = void (*)(GLenum, GLfloat, GLfloat);
-ActiveTextureProc active_texture = nullptr;
-MultiTexCoord2fProc multi_tex_coord_2f = nullptr;
-
-// Every path copy stays valid until the process ends: `path` is an object's
-// identity, so a copy is never reused or released while the show runs.
-char* KeepPathCopy(const char* text) {
-    static std::vector<std::unique_ptr<char[]>> copies;
-    const size_t length = std::strlen(text);
-    copies.push_back(std::make_unique<char[]>(length + 1));
-    std::memcpy(copies.back().get(), text, length + 1);
-    return copies.back().get();
-}
-
-// Rows reach GL tightly packed whatever their width, so the unpack alignment
-// in force must not pad them.
-void BuildMipmaps(GLint components, int width, int height, GLenum format, const void* pixels) {
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-}
+// Each format whose extension appears anywhere in the path loads, in this order.
+struct Format {
+    const char* extension;
+    void (RvTexture::*load)(const char*);
+};
+const Format kFormats[] = {
+    {".bmp", &RvTexture::LoadBMP},
+    {".tga", &RvTexture::LoadTGA},
+    {".jpg", static_cast<void (RvTexture::*)(const char*)>(&RvTexture::LoadJPG)},
+};
 
 // Each square row is the area average of the one or two rows it covers,
 // rounded down as the mipmap builder rounds.
@@ -107,6 +89,59 @@ void UploadCaptureChain() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
+void MakeTexture(RvTexture* texture) {
+    glGenTextures(1, &texture->texture_id);
+    glBindTexture(GL_TEXTURE_2D, texture->texture_id);
+}
+
+// Rows reach GL tightly packed whatever their width, so the unpack alignment
+// in force must not pad them.
+void BuildMipmaps(GLint components, const Image& image) {
+    const GLenum format = image.channels == 4 ? GL_RGBA : GL_RGB;
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, image.width, image.height, format, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+}  // namespace
+
+std::string Lowercase(const char* text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+char* KeepPathCopy(const std::string& text) {
+    static std::vector<std::unique_ptr<char[]>> copies;
+    copies.push_back(std::make_unique<char[]>(text.size() + 1));
+    std::memcpy(copies.back().get(), text.c_str(), text.size() + 1);
+    return copies.back().get();
+}
+
+bool LoadBmpTexture(RvTexture* texture, const char* path, void (*set_up)()) {
+    Image image;
+    if (!LoadPicture(path, DecodeBmp, IfUnreadable::kEnd, &image, kMaxBmpFileBytes)) return false;
+    texture->width = image.width;
+    texture->height = image.height;
+    MakeTexture(texture);
+    set_up();
+    BuildMipmaps(3, image);
+    return true;
+}
+
+bool LoadJpegTexture(RvTexture* texture, const char* path, void (*set_up)(), GLint min_filter, GLint mag_filter) {
+    Image image;
+    if (!LoadPicture(path, DecodeJpeg, IfUnreadable::kEnd, &image)) return false;
+    MakeTexture(texture);
+    set_up();
+    BuildMipmaps(3, image);
+    SetFilters(min_filter, mag_filter);
+    return true;
+}
+
 void SetFilters(GLint min_filter, GLint mag_filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
@@ -122,30 +157,11 @@ void SetSphereMapGeneration() {
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 }
 
-// The reader shows its own box for a file that opens but cannot be used.
-BmpImage* ReadBmpOrEnd(const char* path) {
-    if (std::FILE* file = std::fopen(path, "rb")) {
-        std::fclose(file);
-    } else {
-        FatalError("cant open %s!", path);
-    }
-    return ReadBmpImage(path);
-}
-
-}  // namespace
-
 void RvTexture::Load(const char* name) {
-    path = KeepPathCopy(name);
-    for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    if (std::strchr(path, '"')) {
-        char* start = path + std::strspn(path, "\"");
-        start[std::strcspn(start, "\"")] = '\0';
-        path = start;
-        if (!*path) return;
+    path = KeepPathCopy(UnquotePath(Lowercase(name)));
+    for (const Format& format : kFormats) {
+        if (std::strstr(path, format.extension)) (this->*format.load)(path);
     }
-    if (std::strstr(path, ".bmp")) LoadBMP(path);
-    if (std::strstr(path, ".tga")) LoadTGA(path);
-    if (std::strstr(path, ".jpg")) LoadJPG(path);
 }
 
 void RvTexture::Bind() const {
@@ -155,48 +171,30 @@ void RvTexture::Bind() const {
 
 void RvTexture::LoadBMP(const char* file_path) {
     Trace("RvTexture->LoadBMP: %s\n", file_path);
-    BmpImage* image = ReadBmpOrEnd(file_path);
-    if (!image) return;
-    width = image->width;
-    height = image->height;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    BuildMipmaps(3, width, height, GL_RGB, image->pixels);
-    FreeBmpImage(image);
+    LoadBmpTexture(this, file_path, [] { SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR); });
 }
 
 void RvTexture::LoadTGA(const char* file_path) {
-    std::vector<uint8_t> bytes;
-    if (ReadWholeFile(file_path, &bytes) != ReadFailure::kNone) FatalError("cant open %s!", file_path);
     Trace("RvTexture->LoadTGA: %s\n", file_path);
-
-    TgaImage image;
-    const bool ok = DecodeTga(bytes.data(), bytes.size(), &image);
-    if (image.header_read) {
-        width = image.width;
-        height = image.height;
-    }
+    // A header that reads sets the size even when the rest of the file is refused.
+    Image image;
+    image.width = width;
+    image.height = height;
+    const bool ok = LoadPicture(file_path, DecodeTga, IfUnreadable::kEnd, &image);
+    width = image.width;
+    height = image.height;
     if (!ok) return;
-    const GLenum format = image.bits == 32 ? GL_RGBA : GL_RGB;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
+    const GLint format = image.channels == 4 ? GL_RGBA : GL_RGB;
+    MakeTexture(this);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    BuildMipmaps(static_cast<GLint>(format), width, height, format, image.pixels.data());
+    BuildMipmaps(format, image);
 }
 
-void RvTexture::LoadJPG(const char* file_path) {
-    LoadJPG(file_path, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-}
+void RvTexture::LoadJPG(const char* file_path) { LoadJPG(file_path, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR); }
 
 void RvTexture::LoadJPG(const char* file_path, int min_filter, int mag_filter) {
     Trace("RvTexture->LoadJPG: %s\n", file_path);
-    std::unique_ptr<JpegImage> image = ReadJPEG(file_path);
-    if (!image) return;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    BuildMipmaps(3, image->width, image->height, GL_RGB, image->pixels.data());
-    SetFilters(min_filter, mag_filter);
+    LoadJpegTexture(this, file_path, [] {}, min_filter, mag_filter);
 }
 
 void RvTexture::CaptureScreen() {
@@ -221,92 +219,4 @@ void RvTexture::LoadColorTex(uint8_t red, uint8_t green, uint8_t blue) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 2, 2, GL_RGB, GL_UNSIGNED_BYTE, image);
-}
-
-void RvTexture::LoadSkyboxTex(const char* file_path) {
-    Trace("RvTexture->LoadSkyboxTex: %s\n", file_path);
-    BmpImage* image = ReadBmpOrEnd(file_path);
-    if (!image) return;
-    width = image->width;
-    height = image->height;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    SetClamp();
-    BuildMipmaps(3, width, height, GL_RGB, image->pixels);
-    FreeBmpImage(image);
-}
-
-void RvTexture::LoadEnvMapJPG(const char* file_path) {
-    Trace("RvTexture->LoadEnvMapJPG: %s\n", file_path);
-    std::unique_ptr<JpegImage> image = ReadJPEG(file_path);
-    if (!image) return;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    SetSphereMapGeneration();
-    BuildMipmaps(3, image->width, image->height, GL_RGB, image->pixels.data());
-    SetFilters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
-}
-
-void RvTexture::LoadJPGClamped(const char* file_path) {
-    std::unique_ptr<JpegImage> image = ReadJPEG(file_path);
-    if (!image) return;
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    SetClamp();
-    BuildMipmaps(3, image->width, image->height, GL_RGB, image->pixels.data());
-    SetFilters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
-}
-
-void RvTexture::LoadFromResource(const char* name) {
-    path = KeepPathCopy(name);
-    for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    if (std::strstr(path, ".bmp")) LoadBMPResource(name);
-    if (std::strstr(path, ".tga")) LoadTGAResource(name);
-}
-
-// The program carries no resources, so the lookups below always come back empty.
-void RvTexture::LoadBMPResource(const char* name) { Trace("RvTexture->LoadBMPResource: %s\n", name); }
-
-void RvTexture::LoadTGAResource(const char* name) { Trace("RvTexture->LoadTGAResource: %s\n", name); }
-
-void RvTexture::InitRenderTarget() {
-    std::vector<GLuint> blank(kRenderTargetSize * kRenderTargetSize * 3, 0);
-    glGenTextures(1, &texture_id);
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, kRenderTargetSize, kRenderTargetSize, 0, GL_RGB, GL_UNSIGNED_INT,
-                 blank.data());
-    SetFilters(GL_LINEAR, GL_LINEAR);
-    glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
-}
-
-void RvTexture::CopyRenderTarget() {
-    glBindTexture(GL_TEXTURE_2D, texture_id);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kRenderTargetSize, kRenderTargetSize, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, 800, 600);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.15f);
-}
-
-void InitMultitexture() {
-    active_texture = reinterpret_cast<ActiveTextureProc>(GetGLProcAddress("glActiveTextureARB"));
-    multi_tex_coord_2f = reinterpret_cast<MultiTexCoord2fProc>(GetGLProcAddress("glMultiTexCoord2fARB"));
-    if (!active_texture || !multi_tex_coord_2f) {
-        std::printf("Error: can not load multi-texture extension");
-        std::exit(1);
-    }
-}
-
-void BindSphereMapPair(RvTexture& first, RvTexture& second) {
-    InitMultitexture();
-    RvTexture* units[2] = {&first, &second};
-    for (int unit = 0; unit < 2; ++unit) {
-        active_texture(GL_TEXTURE0 + unit);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, units[unit]->texture_id);
-        SetSphereMapGeneration();
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    }
 }

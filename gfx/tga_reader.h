@@ -3,15 +3,10 @@
 // no image-ID field, no colour map, zero origin, 24 or 32 bits per pixel.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-struct TgaImage {
-    bool header_read = false;  // the fixed first 12 bytes matched and width/height were read
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bits = 0;
-    std::vector<uint8_t> pixels;  // R, G, B (and A), rows in file order
-};
+#include "gfx/image.h"
 
-// False for any other form or a file too short for its pixels.
-bool DecodeTga(const uint8_t* data, size_t size, TgaImage* image);
+// RGB or RGBA rows in file order. Any other form, or a file too short for its
+// pixels, is refused quietly; once the fixed first 12 bytes have matched, the
+// header's width and height are in `image` whatever follows.
+DecodeError DecodeTga(const uint8_t* data, size_t size, Image* image);

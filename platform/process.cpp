@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <cstring>
+
 std::vector<std::string> SplitCommandLine(const char* command_line) {
     std::vector<std::string> words;
     if (!command_line) return words;
@@ -33,4 +35,15 @@ void AppendPathList(const std::string& list, char separator, const std::string& 
         if (end == std::string::npos) break;
         start = end + 1;
     }
+}
+
+bool RunAndWait(const char* command_line) {
+    // Room for a process starter that writes into its command line.
+    char writable[500];
+    std::strncpy(writable, command_line, sizeof writable - 1);
+    writable[sizeof writable - 1] = '\0';
+    ProcessHandle process = 0;
+    if (!CreateProcessA(writable, &process)) return false;
+    WaitForProcess(process);
+    return true;
 }

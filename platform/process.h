@@ -29,3 +29,5 @@ using ProcessHandle = int;
 bool CreateProcessA(const char* command_line, ProcessHandle* process);
 // Blocks until the program has ended and releases its handle.
 void WaitForProcess(ProcessHandle process);
+// CreateProcessA, then WaitForProcess; false when the program could not be started.
+bool RunAndWait(const char* command_line);

@@ -12,7 +12,7 @@ endif()
 # The whole show on the real data files; skipped when the data program is not built.
 if(TARGET tarnwick_gfx AND TARGET tarnwick_music)
   add_executable(acts_show_test acts_show_test.cpp whole_show.cpp)
-  target_link_libraries(acts_show_test PRIVATE tarnwick_demo_test_support GTest::gtest_main)
+  target_link_libraries(acts_show_test PRIVATE tarnwick_demo_test_support tarnwick_run_folder GTest::gtest_main)
   if(TARGET tarnwick_dat)
     add_dependencies(acts_show_test tarnwick_dat)
   endif()

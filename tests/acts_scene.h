@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/assets.h"
+#include "demo/demo.h"
 #include "demo/effects.h"
 #include "demo/show_state.h"
 #include "diag/display.h"
@@ -25,14 +26,7 @@ public:
 
 // One texture of w x h texels, each given as red, green, blue bytes.
 inline GLuint MakeTexture(int w, int h, const std::vector<uint8_t>& rgb, GLint filter = GL_NEAREST) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    return name;
+    return UploadPlainTexture(Image{w, h, 3, rgb}, filter);
 }
 
 inline GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b) {

@@ -6,6 +6,7 @@
 #include "app/window.h"
 #include "app_test_hooks.h"
 #include "contract/show.h"
+#include "diag/display.h"
 #include "platform/gl_context.h"
 #include "platform/keys.h"
 #include "platform/window.h"

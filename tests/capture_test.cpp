@@ -101,23 +101,28 @@ TEST(Capture, SamePositionGivesTheSamePictureAndSkippedFramesChangeNothing) {
 
 TEST(Capture, OtherSizeKeepsTheShowsFramingBetweenBlackBars) {
     TempDir dir;
-    const std::string wide = (dir / "wide.png").string();
-    ASSERT_EQ(Capture("--fps 15 --at 36:20 --size 1000x600 -o " + wide).code, 0);
-    const std::string png = Read(wide);
-    EXPECT_EQ(PngSize(png), std::make_pair(1000, 600));
-    // Decoded by ffmpeg: the 100 columns either side of the 800 x 600 box are black.
-    const std::string rgb = Shell("ffmpeg -v error -i " + wide + " -f rawvideo -pix_fmt rgb24 -");
-    ASSERT_EQ(rgb.size(), 1000u * 600 * 3);
-    long outside = 0, inside = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 1000; ++x) {
-            const size_t at = (static_cast<size_t>(y) * 1000 + x) * 3;
-            const int sum = static_cast<uint8_t>(rgb[at]) + static_cast<uint8_t>(rgb[at + 1]) +
-                            static_cast<uint8_t>(rgb[at + 2]);
-            (x < 100 || x >= 900 ? outside : inside) += sum;
-        }
-    EXPECT_EQ(outside, 0);
-    EXPECT_GT(inside, 800L * 380 * 10);
+    // The opening, and the star capture, which draws into a corner and then
+    // sets the show's viewport back in the middle of the frame.
+    for (const char* at : {"36:20", "57:9"}) {
+        SCOPED_TRACE(at);
+        const std::string wide = (dir / "wide.png").string();
+        ASSERT_EQ(Capture(std::string("--fps 15 --at ") + at + " --size 1000x600 -o " + wide).code, 0);
+        const std::string png = Read(wide);
+        EXPECT_EQ(PngSize(png), std::make_pair(1000, 600));
+        // Decoded by ffmpeg: the 100 columns either side of the 800 x 600 box are black.
+        const std::string rgb = Shell("ffmpeg -v error -i " + wide + " -f rawvideo -pix_fmt rgb24 -");
+        ASSERT_EQ(rgb.size(), 1000u * 600 * 3);
+        long outside = 0, inside = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x) {
+                const size_t at = (static_cast<size_t>(y) * 1000 + x) * 3;
+                const int sum = static_cast<uint8_t>(rgb[at]) + static_cast<uint8_t>(rgb[at + 1]) +
+                                static_cast<uint8_t>(rgb[at + 2]);
+                (x < 100 || x >= 900 ? outside : inside) += sum;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 800L * 380 * 10);
+    }
 }
 
 TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {

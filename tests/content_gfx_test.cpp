@@ -34,18 +34,16 @@ TEST(ContentThroughShowReaders, EveryBmpReadsWithItsSizeAndUpright) {
         {"gfx.bmp", 256},   {"gfxmask.bmp", 256},
     };
     for (const auto& c : cases) {
-        BmpImage* image = ReadBmpImage((kDir / "textures" / c.name).c_str());
-        ASSERT_NE(image, nullptr) << c.name;
+        const std::optional<Image> image = ReadBmpImage((kDir / "textures" / c.name).c_str());
+        ASSERT_TRUE(image) << c.name;
         EXPECT_EQ(image->width, c.size) << c.name;
         EXPECT_EQ(image->height, c.size) << c.name;
-        std::free(image->pixels);
-        std::free(image);
     }
     // The reader gives the bottom row first: the atlas's top row of cells
     // (codes 0 to 15, all blank) ends the buffer, and 'A' (row 4 from the
     // top) has ink where the text writer will look for it.
-    BmpImage* atlas = ReadBmpImage((kDir / "textures/fonts.bmp").c_str());
-    ASSERT_NE(atlas, nullptr);
+    const std::optional<Image> atlas = ReadBmpImage((kDir / "textures/fonts.bmp").c_str());
+    ASSERT_TRUE(atlas);
     auto ink = [&](int column, int row_from_top) {
         int cell = atlas->width / 16, lit = 0;
         for (int y = 0; y < cell; ++y)
@@ -57,8 +55,6 @@ TEST(ContentThroughShowReaders, EveryBmpReadsWithItsSizeAndUpright) {
     };
     EXPECT_GT(ink(1, 4), 0);
     EXPECT_EQ(ink(1, 0), 0);
-    std::free(atlas->pixels);
-    std::free(atlas);
 }
 
 TEST(ContentThroughShowReaders, EveryJpegLoadsAsATextureOfItsSize) {

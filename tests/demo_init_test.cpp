@@ -92,8 +92,8 @@ TEST(LoadSceneTextures, UploadsEveryWidthRowForRow) {
 TEST(LoadBitmapFile, MissingFileGivesNothingWithoutAMessage) {
     TempDir dir;
     ScopedCwd cwd(dir.path());
-    EXPECT_EQ(LoadBitmapFile(nullptr), nullptr);
-    EXPECT_EQ(LoadBitmapFile("textures/none.bmp"), nullptr);
+    EXPECT_FALSE(LoadBitmapFile(nullptr));
+    EXPECT_FALSE(LoadBitmapFile("textures/none.bmp"));
 }
 
 struct CleanupCase {

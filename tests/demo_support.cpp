@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "content/image_files.h"
+#include "demo/demo.h"
 #include "demo/show_state.h"
 #include "platform/timer.h"
 
@@ -29,14 +30,7 @@ void ResetShowState() {
 }
 
 GLuint MakeTexture(int width, int height, const std::vector<uint8_t>& rgb) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return name;
+    return UploadPlainTexture(Image{width, height, 3, rgb}, GL_NEAREST);
 }
 
 GLuint MakeSolidTexture(uint8_t red, uint8_t green, uint8_t blue) {

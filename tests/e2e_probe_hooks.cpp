@@ -11,6 +11,7 @@
 
 #include "app/demo_window.h"
 #include "contract/show.h"
+#include "diag/display.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 

@@ -24,3 +24,4 @@ target_compile_definitions(gfx_inspect_test PRIVATE TARNWICK_INSPECT="$<TARGET_F
 add_dependencies(gfx_inspect_test tarnwick-inspect)
 
 add_gfx_test(gfx_model3ds_test tarnwick_gfx_test_files)
+add_gfx_test(gfx_jpeg_reader_test tarnwick_gfx_test_files)

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/temp_dir.h"
@@ -142,8 +144,25 @@ const Format kFormats[] = {
     {"bare info 32-bit fields", 40, false, 32, 3}, {"bare core 4-bit", 12, false, 4, 0},
 };
 
-std::vector<uint8_t> Pixels(const BmpImage* image) {
-    return {image->pixels, image->pixels + size_t(image->width) * image->height * 3};
+std::vector<uint8_t> Pixels(const std::optional<Image>& image) { return image->pixels; }
+
+// The decoder's image, or none with the text of the reader's box.
+struct Decoded {
+    std::optional<Image> image;
+    std::string message;
+};
+
+Decoded Decode(const std::vector<uint8_t>& file, uint64_t max_pixel_bytes = kMaxBmpPixelBytes) {
+    Decoded decoded;
+    Image image;
+    const DecodeError error = DecodeBmpUpTo(file.data(), file.size(), &image, max_pixel_bytes);
+    if (!error) {
+        decoded.image = std::move(image);
+        return decoded;
+    }
+    EXPECT_EQ(error.then, DecodeError::Then::kBox) << error.text;
+    decoded.message = error.text;
+    return decoded;
 }
 
 TEST(BmpReader, EveryDepthAndHeaderFormOnOddWidthsGivesBottomFirstRgb) {
@@ -155,14 +174,12 @@ TEST(BmpReader, EveryDepthAndHeaderFormOnOddWidthsGivesBottomFirstRgb) {
                     SCOPED_TRACE(std::string(f.name) + " " + std::to_string(width) + "x" + std::to_string(height) +
                                  (top_down ? " top-down" : ""));
                     const std::vector<uint8_t> file = WriteBmp(f, width, height, top_down);
-                    const char* message = "unset";
-                    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
-                    ASSERT_NE(image, nullptr) << message;
-                    EXPECT_EQ(message, nullptr);
-                    EXPECT_EQ(image->width, width);
-                    EXPECT_EQ(image->height, height);
-                    EXPECT_EQ(Pixels(image), Expected(f, width, height));
-                    FreeBmpImage(image);
+                    const Decoded d = Decode(file);
+                    ASSERT_TRUE(d.image) << d.message;
+                    EXPECT_EQ(d.message, "");
+                    EXPECT_EQ(d.image->width, width);
+                    EXPECT_EQ(d.image->height, height);
+                    EXPECT_EQ(Pixels(d.image), Expected(f, width, height));
                 }
 }
 
@@ -170,11 +187,9 @@ TEST(BmpReader, LastRowWithoutItsPaddingIsRead) {
     const Format f = {"info 24-bit", 40, true, 24, 0};
     std::vector<uint8_t> file = WriteBmp(f, 3, 2, false);
     file.resize(file.size() - 3);
-    const char* message = nullptr;
-    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
-    ASSERT_NE(image, nullptr) << message;
-    EXPECT_EQ(Pixels(image), Expected(f, 3, 2));
-    FreeBmpImage(image);
+    const Decoded d = Decode(file);
+    ASSERT_TRUE(d.image) << d.message;
+    EXPECT_EQ(Pixels(d.image), Expected(f, 3, 2));
 }
 
 // A bare 40-byte header, a two-colour palette (0 black, 1 white ... ) and RLE data.
@@ -215,16 +230,14 @@ TEST(BmpReader, RunLengthEncodedPicturesDecode) {
     for (const RleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> file = RleFile(c.bpp, c.width, c.height, c.data);
-        const char* message = nullptr;
-        BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message);
-        ASSERT_NE(image, nullptr) << message;
+        const Decoded d = Decode(file);
+        ASSERT_TRUE(d.image) << d.message;
         std::vector<uint8_t> expected;
         for (const char* p = c.expected; *p; ++p) {
             const Rgb e = colours[*p - '0'];
             expected.insert(expected.end(), {e.r, e.g, e.b});
         }
-        EXPECT_EQ(Pixels(image), expected);
-        FreeBmpImage(image);
+        EXPECT_EQ(Pixels(d.image), expected);
     }
 }
 
@@ -276,21 +289,20 @@ TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const char* message = nullptr;
-        EXPECT_EQ(DecodeBmpImage(c.file.data(), c.file.size(), &message), nullptr);
-        ASSERT_NE(message, nullptr);
-        EXPECT_STREQ(message, c.message);
+        const Decoded d = Decode(c.file);
+        EXPECT_FALSE(d.image);
+        ASSERT_NE(d.message, "");
+        EXPECT_EQ(d.message, c.message);
     }
 }
 
 TEST(BmpReader, CallerLimitsThePictureSize) {
     const std::vector<uint8_t> file = WriteBmp({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
-    const char* message = nullptr;
-    EXPECT_EQ(DecodeBmpImage(file.data(), file.size(), &message, 5 * 3 * 3 - 1), nullptr);
-    EXPECT_STREQ(message, "Out of memory.");
-    BmpImage* image = DecodeBmpImage(file.data(), file.size(), &message, 5 * 3 * 3);
-    ASSERT_NE(image, nullptr) << message;
-    FreeBmpImage(image);
+    const Decoded refused = Decode(file, 5 * 3 * 3 - 1);
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.message, "Out of memory.");
+    const Decoded d = Decode(file, 5 * 3 * 3);
+    ASSERT_TRUE(d.image) << d.message;
 }
 
 TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {
@@ -300,21 +312,18 @@ TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {
         for (size_t length = 0; length < file.size(); ++length) {
             SCOPED_TRACE(std::string(f.name) + " cut to " + std::to_string(length));
             const std::vector<uint8_t> cut(file.begin(), file.begin() + length);
-            const char* message = nullptr;
-            BmpImage* image = DecodeBmpImage(cut.data(), cut.size(), &message);
-            if (image) {
-                EXPECT_EQ(Pixels(image), Expected(f, 17, 3));
-                FreeBmpImage(image);
+            const Decoded d = Decode(cut);
+            if (d.image) {
+                EXPECT_EQ(Pixels(d.image), Expected(f, 17, 3));
             } else {
-                EXPECT_NE(message, nullptr);
+                EXPECT_NE(d.message, "");
             }
         }
     }
     const std::vector<uint8_t> rle = RleFile(8, 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1});
     for (size_t length = 0; length < rle.size(); ++length) {
         const std::vector<uint8_t> cut(rle.begin(), rle.begin() + length);
-        const char* message = nullptr;
-        EXPECT_EQ(DecodeBmpImage(cut.data(), cut.size(), &message), nullptr) << length;
+        EXPECT_FALSE(Decode(cut).image) << length;
     }
 }
 
@@ -328,14 +337,13 @@ TEST(BmpReader, ReadingFromDiskShowsTheBoxOnFailure) {
     std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
     std::ofstream(bad, std::ios::binary) << "BMnot a bitmap";
 
-    BmpImage* image = ReadBmpImage(good.c_str());
-    ASSERT_NE(image, nullptr);
+    const std::optional<Image> image = ReadBmpImage(good.c_str());
+    ASSERT_TRUE(image);
     EXPECT_EQ(Pixels(image), Expected(f, 3, 2));
-    FreeBmpImage(image);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ReadBmpImage(bad.c_str()), nullptr);
-    EXPECT_EQ(ReadBmpImage((dir / "missing.bmp").string().c_str()), nullptr);
+    EXPECT_FALSE(ReadBmpImage(bad.c_str()));
+    EXPECT_FALSE(ReadBmpImage((dir / "missing.bmp").string().c_str()));
     const std::string boxes = testing::internal::GetCapturedStderr();
     EXPECT_NE(boxes.find("Error: Unknown DIB file format."), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("Error: Failed to open DIB file " + (dir / "missing.bmp").string() + ".\n"),

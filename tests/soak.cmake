@@ -1,7 +1,7 @@
 # The whole show through the capture path, to its own end (tests/soak_test.cpp).
 if(TARGET tarnwick_demo AND TARGET tarnwick_dat)
   add_executable(soak_test soak_test.cpp whole_show.cpp)
-  target_link_libraries(soak_test PRIVATE tarnwick_demo_test_support GTest::gtest_main)
+  target_link_libraries(soak_test PRIVATE tarnwick_demo_test_support tarnwick_run_folder GTest::gtest_main)
   add_dependencies(soak_test tarnwick_dat)
   # Under AddressSanitizer the malloc family is its allocator's; only operator new is counted.
   if(NOT TARNWICK_SANITIZE)

@@ -1,24 +1,24 @@
 #include "whole_show.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
+#include <string>
 
 #include "demo/demo.h"
 #include "demo_support.h"
 #include "diag/display.h"
+#include "harness/run_folder.h"
+#include "harness/temp_dir.h"
 
 std::filesystem::path DataProgram() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Tarnwick.dat";
 }
 
 bool Unpack(const std::filesystem::path& dir) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) == 0) execl(DataProgram().c_str(), "Tarnwick.dat", "-o", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ScopedCwd cwd(dir);
+    std::string error;
+    const bool unpacked = UnpackShowData(&error);
+    if (!unpacked) std::fprintf(stderr, "%s\n", error.c_str());
+    return unpacked;
 }
 
 bool StartShow() {

@@ -11,11 +11,11 @@
 
 #include "demo/demo.h"
 #include "diag/display.h"
+#include "harness/run_folder.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/png_file.h"
-#include "tools/capture/run_folder.h"
 #include "tools/capture/show_stepper.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
@@ -123,7 +123,9 @@ int Capture(const CaptureOptions& options) {
 
     OffscreenGl gl(options.width, options.height);
     if (!gl.ok()) return Fail(gl.error());
+    // The 800 x 600 picture's projection, in the place the frame gives it.
     SetShowView(800, 600);
+    RestoreShowViewport();
 
     RunFolder run;
     if (!run.Unpack(&error)) return Fail(error);

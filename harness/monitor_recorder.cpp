@@ -52,6 +52,14 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
             stream_ = nullptr;
         }
     }
+    // The new sink ran two seconds ahead before the recording held it to 10
+    // ms, and would play a player's first sound only after them; a sink that
+    // wakes from suspension starts from now.
+    if (stream_) {
+        pa_context* context = connection_->Context();
+        connection_->Finish(pa_context_suspend_sink_by_name(context, sink_name_.c_str(), 1, nullptr, nullptr));
+        connection_->Finish(pa_context_suspend_sink_by_name(context, sink_name_.c_str(), 0, nullptr, nullptr));
+    }
     connection_->Unlock();
 }
 

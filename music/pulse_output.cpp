@@ -15,16 +15,17 @@ constexpr size_t kFrameBytes = 2 * sizeof(int16_t);
 constexpr uint32_t Bytes(int milliseconds) {
     return static_cast<uint32_t>(ModuleStream::kRate * milliseconds / 1000 * kFrameBytes);
 }
-// The whole delay from a write to its sound, 250 ms. The position allows for
-// any delay, so depth costs only a later start; what it buys is time: the
-// feeding thread runs at an ordinary user's priority, and on a busy machine
-// it (or the server's own thread, which then plays a stall's worth at once)
-// may wait a scheduler's turn of 100 ms and more. Roughly half of it is the
-// sink's buffer, where the server sets it, and the rest (all of it where the
-// sink runs a short delay for others) waits in the server for its turn.
+// The whole delay from a write to its sound: half a second. The position
+// allows for any delay, so depth costs no sync, and the start does not wait
+// for it (Play writes it all at once). What it buys is time: the feeding
+// thread runs at an ordinary user's priority, and on a busy machine it may
+// wait a scheduler's turn of 100 ms and more, as may the server's own thread,
+// which then takes all it missed from the queue at once. The server keeps
+// about half in the sink's buffer where it sets that, and the rest (nearly
+// all where the sink runs a short delay for others) queued for this stream.
 // PULSE_LATENCY_MSEC or the server may set another; the server's timing tells
 // which.
-constexpr uint32_t kTargetBytes = Bytes(250);
+constexpr uint32_t kTargetBytes = Bytes(500);
 // The server asks once this much room is free: each request is small and
 // quick to render, and the queue stays within 20 ms of full.
 constexpr uint32_t kRequestBytes = Bytes(20);

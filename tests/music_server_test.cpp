@@ -1,5 +1,5 @@
 // The live player through the tests' PulseAudio server, with the player's own
-// quarter-second delay (far longer than SDL's default buffer), against a
+// half-second delay (far longer than SDL's default buffer), against a
 // recording of what the server played: the sound whole, and each row reported
 // when the server plays it. Skipped where no server answers.
 #include <gtest/gtest.h>
@@ -100,6 +100,8 @@ TEST_F(ServerPlayback, PlaysTheLockstepSoundWhole) {
 TEST_F(ServerPlayback, ReportsEachRowWhenTheServerPlaysIt) {
     // Every row but the first, which is reported before a sound.
     ASSERT_EQ(heard_->errors_ms.size() + heard_->untimed, static_cast<size_t>(kRows34 + kRows35 - 1));
+    // Rows the watcher saw late are not timed; a busy machine leaves enough.
+    ASSERT_GE(heard_->errors_ms.size(), static_cast<size_t>(kRows34 + kRows35) / 4);
     std::vector<double> magnitude;
     for (double e : heard_->errors_ms) magnitude.push_back(std::fabs(e));
     EXPECT_LE(Percentile(magnitude, 0.5), 5.0);

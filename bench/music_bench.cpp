@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "music/audio_output.h"
 #include "music/lockstep_music.h"
 #include "music/module_file.h"
 #include "music/module_stream.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kDeviceFrames = 1024;
 
 XmModule BusySong() {
     XmModule song = SquareWaveModule(32);
@@ -70,12 +70,12 @@ void PlaybackCost(benchmark::State& state, std::string path) {
     }
     ModuleStream stream(std::move(module));
     stream.Start(34);
-    std::vector<int16_t> buffer(2 * kDeviceFrames);
+    std::vector<int16_t> buffer(2 * kPacedDeviceFrames);
     const std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         // One second of sound, a device buffer at a time as on the audio thread.
-        for (int frames = 0; frames < ModuleStream::kRate; frames += kDeviceFrames) {
-            stream.Render(buffer.data(), kDeviceFrames);
+        for (int frames = 0; frames < ModuleStream::kRate; frames += kPacedDeviceFrames) {
+            stream.Render(buffer.data(), kPacedDeviceFrames);
             if (stream.EndFrame() >= 0) stream.Start(34);
         }
         benchmark::DoNotOptimize(buffer.data());
@@ -102,7 +102,7 @@ void SyncError(benchmark::State& state) {
     SaveModule(dir / "tarnwick.xm", OnsetSong());
     std::vector<double> errors_ms;
     for (auto _ : state) {
-        DiskAudioTap tap(dir.path(), kDeviceFrames);
+        DiskAudioTap tap(dir.path(), kPacedDeviceFrames);
         {
             ScopedCwd cwd(dir.path());
             InitMusic();

@@ -7,10 +7,14 @@
 // player first reports each row. Each row's start is then found in the
 // recording by matching a short window of the module's offline render around
 // it, and put on the clock by the server's timing of the recording. Cases: the
-// player's own latency, 60 ms and 150 ms (PULSE_LATENCY_MSEC), idle, then
-// with two busy processes; the last plays the whole show and also counts
-// underruns: silence in the recording where the render has sound, and jumps
-// of the recording against the render.
+// player's own latency, 60 ms and 150 ms (PULSE_LATENCY_MSEC, which sets the
+// stream's depth in the player's place), idle, then with two busy processes;
+// the last plays the whole show. Each case also counts what went missing:
+// silence in the recording where the render has sound and jumps of the
+// recording against the render, beside the player's stream running dry (the
+// server's underflows: the player's fault) and the recording's overflows (the
+// recorder's); and the start delay from StartMusic to the song's first frame
+// played.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -92,10 +96,12 @@ bool RunCase(const std::string& module, const Case& c, double seconds) {
         InitMusic();
     }
     unsetenv("PULSE_LATENCY_MSEC");
+    const double started = SteadySeconds();
     StartMusic(kStartOrder);
     // The song, and the start-up of a null sink that was idle: up to two seconds.
     const double played = static_cast<double>(render.audio.size() / 2) / 44100 + 3;
     const std::vector<RowMark> reported = WatchRows(played);
+    const int underflows = MusicUnderflows();
     ReleaseMusic();
     recorder.Stop();
     StopBusy(busy);
@@ -113,8 +119,11 @@ bool RunCase(const std::string& module, const Case& c, double seconds) {
                 Percentile(magnitude, 0.99), Percentile(magnitude, 1.0), heard.errors_ms.size());
     std::printf(" | signed median %+.2f unmatched %d untimed %d timeline_spread_ms %.2f",
                 Percentile(heard.errors_ms, 0.5), heard.unmatched, heard.untimed, recorder.Spread() * 1000);
-    if (c.whole_show)
-        std::printf(" | whole show %.0f s: jumps %d silent_10ms_blocks %d", played, heard.jumps, heard.silent_blocks);
+    const double start_ms =
+        (recorder.TimeOf(static_cast<double>(heard.first_heard - heard.first_found)) - started) * 1000;
+    std::printf(" | underflows %d overflows %d jumps %d silent_10ms_blocks %d start_ms %.0f", underflows,
+                recorder.Overflows(), heard.jumps, heard.silent_blocks, start_ms);
+    if (c.whole_show) std::printf(" | whole show %.0f s", played);
     std::printf(" | loadavg before %s\n", load.c_str());
     std::fflush(stdout);
     return true;
@@ -129,7 +138,7 @@ int main(int argc, char** argv) {
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
     const Case cases[] = {
-        {nullptr, 0, false}, {"60", 0, false},  {"150", 0, false},
+        {nullptr, 0, false}, {"60", 0, false}, {"150", 0, false}, {nullptr, 2, false},
         {"60", 2, false},    {"150", 2, false}, {nullptr, 2, true},
     };
     bool all = true;

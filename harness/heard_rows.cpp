@@ -19,10 +19,9 @@ constexpr int kWindowBefore = 256;
 constexpr int kWindowAfter = 768;
 constexpr int kSearch = kRate / 50;
 constexpr int kBlock = kRate / 100;
-
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// A row seen later than this after the watcher's previous look is not timed:
+// the watcher, not the player, was late.
+constexpr double kPromptSeconds = 0.002;
 
 // Left plus right, as one signal.
 std::vector<float> Mono(const std::vector<int16_t>& stereo) {
@@ -44,11 +43,17 @@ double Match(const std::vector<float>& window, double window_energy, const std::
     return energy > 0 ? dot / std::sqrt(window_energy * energy) : -1;
 }
 
+bool Prompt(const RowMark& mark) { return mark.seconds - mark.before <= kPromptSeconds; }
+
 int64_t FirstSound(const std::vector<float>& v) {
     return std::find_if(v.begin(), v.end(), [](float x) { return x != 0; }) - v.begin();
 }
 
 }  // namespace
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 ModuleRender RenderModule(const char* path, int order, double seconds) {
     ModuleRender render;
@@ -60,7 +65,7 @@ ModuleRender RenderModule(const char* path, int order, double seconds) {
     for (int64_t frame = 16; frame < limit && !offline.Ended(); frame += 16) {
         offline.AdvanceTo(frame, &render.audio);
         if (render.rows.empty() || render.rows.back().row != offline.Row() || render.rows.back().order != offline.Order())
-            render.rows.push_back({offline.Order(), offline.Row(), frame, 0});
+            render.rows.push_back({offline.Order(), offline.Row(), frame, 0, 0});
     }
     return render;
 }
@@ -68,10 +73,13 @@ ModuleRender RenderModule(const char* path, int order, double seconds) {
 std::vector<RowMark> WatchRows(double seconds) {
     std::vector<RowMark> seen;
     const double start = SteadySeconds();
+    double before = start;
     for (double now = start; now - start < seconds; now = SteadySeconds()) {
         int order = MusicOrder(), row = MusicRow();
+        const double after = SteadySeconds();
         if (seen.empty() || seen.back().row != row || seen.back().order != order)
-            seen.push_back({order, row, 0, SteadySeconds()});
+            seen.push_back({order, row, 0, after, before});
+        before = now;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return seen;
@@ -89,7 +97,11 @@ HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& re
         const RowMark& row = render.rows[k];
         size_t seen = r;
         while (seen < reported.size() && (reported[seen].order != row.order || reported[seen].row != row.row)) ++seen;
-        if (seen == reported.size()) continue;  // a row the player skipped
+        if (seen == reported.size()) {
+            // A row the player skipped, unless the watcher was away when it played.
+            result.untimed += r + 1 < reported.size() && !Prompt(reported[r + 1]);
+            continue;
+        }
         r = seen;
         const int64_t from = row.frame - kWindowBefore;
         if (from < 0 || row.frame + kWindowAfter > static_cast<int64_t>(song.size())) continue;
@@ -127,7 +139,7 @@ HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& re
         }
         // Where the recording is not the render, or jumps, a row's place on
         // the clock is not known.
-        if (best < 0.99 || moved) {
+        if (best < 0.99 || moved || !Prompt(reported[r])) {
             ++result.untimed;
             continue;
         }

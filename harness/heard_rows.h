@@ -13,6 +13,10 @@ struct RowMark {
     int row;
     int64_t frame;   // where the row starts in the render
     double seconds;  // steady_clock time at which the player first reported it
+    // The watcher's previous look, when the row before was still reported:
+    // the row began somewhere between. A busy machine may keep the watcher
+    // away long enough to leave that unknown.
+    double before;
 };
 
 struct ModuleRender {
@@ -24,6 +28,9 @@ struct ModuleRender {
 // `path` rendered from `order`, row 0, to its end or for `seconds`.
 ModuleRender RenderModule(const char* path, int order, double seconds);
 
+// steady_clock's time in seconds.
+double SteadySeconds();
+
 // Polls MusicOrder and MusicRow for `seconds`, noting each change.
 std::vector<RowMark> WatchRows(double seconds);
 
@@ -33,7 +40,8 @@ struct HeardRows {
     // The first row found in the recording: its frame in the render, and in the recording.
     int64_t first_found = -1;
     int64_t first_heard = -1;
-    // Rows whose window was not found, or found changed or displaced: not timed.
+    // Rows whose window was not found, or found changed or displaced, or
+    // that the watcher did not see promptly: not timed.
     int unmatched = 0;
     int untimed = 0;
     // Displacements of the recording against the render from one row to the

@@ -38,6 +38,7 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
     if (stream_) {
         pa_stream_set_read_callback(stream_, OnReadable, this);
         pa_stream_set_latency_update_callback(stream_, OnTiming, this);
+        pa_stream_set_overflow_callback(stream_, OnOverflow, this);
         // 10 ms pieces, which also hold the sink to 10 ms: left alone, an idle
         // null sink runs two seconds ahead, and the server holds back as much
         // of its monitor's sound.
@@ -50,6 +51,14 @@ MonitorRecorder::MonitorRecorder() : connection_(std::make_unique<PulseConnectio
             pa_stream_unref(stream_);
             stream_ = nullptr;
         }
+    }
+    // The new sink ran two seconds ahead before the recording held it to 10
+    // ms, and would play a player's first sound only after them; a sink that
+    // wakes from suspension starts from now.
+    if (stream_) {
+        pa_context* context = connection_->Context();
+        connection_->Finish(pa_context_suspend_sink_by_name(context, sink_name_.c_str(), 1, nullptr, nullptr));
+        connection_->Finish(pa_context_suspend_sink_by_name(context, sink_name_.c_str(), 0, nullptr, nullptr));
     }
     connection_->Unlock();
 }
@@ -66,6 +75,7 @@ void MonitorRecorder::Stop() {
             // Nothing more arrives while the sink goes away.
             pa_stream_set_read_callback(stream_, nullptr, nullptr);
             pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+            pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;
@@ -117,6 +127,8 @@ void MonitorRecorder::OnTiming(pa_stream* stream, void* self) {
     pa_operation_unref(pa_context_get_source_output_info(pa_stream_get_context(stream), pa_stream_get_index(stream),
                                                          OnEntry, recorder));
 }
+
+void MonitorRecorder::OnOverflow(pa_stream*, void* self) { ++static_cast<MonitorRecorder*>(self)->overflows_; }
 
 void MonitorRecorder::OnEntry(pa_context*, const pa_source_output_info* entry, int, void* self) {
     if (entry) static_cast<MonitorRecorder*>(self)->held_usec_ = static_cast<double>(entry->buffer_usec);

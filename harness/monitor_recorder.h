@@ -32,6 +32,9 @@ public:
     double TimeOf(double frame) const;
     // How far single timing readings stray from that, in seconds (99th percentile).
     double Spread() const;
+    // How often the server found the recording's buffer full and dropped
+    // sound: the recorder fell behind, not the player.
+    int Overflows() const { return overflows_; }
 
 private:
     struct Reading {
@@ -40,6 +43,7 @@ private:
     };
     static void OnReadable(pa_stream* stream, size_t bytes, void* self);
     static void OnTiming(pa_stream* stream, void* self);
+    static void OnOverflow(pa_stream* stream, void* self);
     static void OnEntry(pa_context* context, const pa_source_output_info* entry, int last, void* self);
     static void OnSinkAdded(pa_context* context, uint32_t index, void* self);
 
@@ -51,4 +55,5 @@ private:
     std::vector<int16_t> audio_;
     std::vector<Reading> readings_;
     double held_usec_ = 0;
+    int overflows_ = 0;
 };

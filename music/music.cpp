@@ -104,6 +104,8 @@ int MusicOrder() { return position_source ? position_source->Order() : LivePosit
 
 int MusicRow() { return position_source ? position_source->Row() : LivePosition().row; }
 
+int MusicUnderflows() { return player && player->output ? player->output->Underflows() : -1; }
+
 void ReleaseMusic() {
     player.reset();
     music_module = nullptr;

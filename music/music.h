@@ -13,6 +13,9 @@ void StartMusic(int order);
 // The order and row audible now (or those of the position source set below).
 int MusicOrder();
 int MusicRow();
+// How often the audio device reported running out of sound since InitMusic;
+// -1 where it reports nothing, and when no device is open.
+int MusicUnderflows();
 // Stops the device and frees the module; harmless when nothing was started.
 void ReleaseMusic();
 // The text of an error code of the old sound library's table; "Unknown error"

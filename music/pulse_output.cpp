@@ -1,6 +1,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -11,10 +12,23 @@
 namespace {
 
 constexpr size_t kFrameBytes = 2 * sizeof(int16_t);
-// About 93 ms in all: the position allows for any delay, and with less a busy
-// machine leaves the server without sound now and then. PULSE_LATENCY_MSEC or
-// the server may set another; the server's timing tells which.
-constexpr int kTargetFrames = 4096;
+constexpr uint32_t Bytes(int milliseconds) {
+    return static_cast<uint32_t>(ModuleStream::kRate * milliseconds / 1000 * kFrameBytes);
+}
+// The whole delay from a write to its sound: half a second. The position
+// allows for any delay, so depth costs no sync, and the start does not wait
+// for it (Play writes it all at once). What it buys is time: the feeding
+// thread runs at an ordinary user's priority, and on a busy machine it may
+// wait a scheduler's turn of 100 ms and more, as may the server's own thread,
+// which then takes all it missed from the queue at once. The server keeps
+// about half in the sink's buffer where it sets that, and the rest (nearly
+// all where the sink runs a short delay for others) queued for this stream.
+// PULSE_LATENCY_MSEC or the server may set another; the server's timing tells
+// which.
+constexpr uint32_t kTargetBytes = Bytes(500);
+// The server asks once this much room is free: each request is small and
+// quick to render, and the queue stays within 20 ms of full.
+constexpr uint32_t kRequestBytes = Bytes(20);
 // The most written at once, so that the clock is set again often.
 constexpr int kPieceFrames = 512;
 
@@ -41,11 +55,14 @@ public:
         bool ready = false;
         if (stream_) {
             pa_stream_set_write_callback(stream_, OnWritable, this);
+            pa_stream_set_underflow_callback(stream_, OnUnderflow, this);
             pa_buffer_attr attr;
             attr.maxlength = static_cast<uint32_t>(-1);
-            attr.tlength = static_cast<uint32_t>(kTargetFrames * kFrameBytes);
+            attr.tlength = kTargetBytes;
+            // Playback starts (and, after running dry, starts again) once
+            // the whole target is queued: Play writes it at once.
             attr.prebuf = static_cast<uint32_t>(-1);
-            attr.minreq = static_cast<uint32_t>(-1);
+            attr.minreq = kRequestBytes;
             attr.fragsize = static_cast<uint32_t>(-1);
             const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
             ready = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
@@ -55,6 +72,7 @@ public:
         return ready;
     }
 
+    int Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
     void Lock() override { connection_.Lock(); }
     void Unlock() override { connection_.Unlock(); }
     void Play() override {
@@ -71,6 +89,9 @@ public:
 
 private:
     static void OnWritable(pa_stream*, size_t, void* self) { static_cast<PulseOutput*>(self)->Feed(); }
+    static void OnUnderflow(pa_stream*, void* self) {
+        static_cast<PulseOutput*>(self)->underflows_.fetch_add(1, std::memory_order_relaxed);
+    }
 
     void Feed() {
         if (!playing_) return;
@@ -114,6 +135,7 @@ private:
     pa_operation* asking_ = nullptr;
     bool playing_ = false;
     int64_t written_ = 0;
+    std::atomic<int> underflows_{0};
     std::vector<int16_t> buffer_;
 };
 

@@ -7,10 +7,6 @@
 
 namespace {
 
-// A power of two: SDL 2.26 rounds other sizes up to one but fills its own
-// buffer, allocated at the size asked for, at the rounded size.
-constexpr int kDeviceFrames = 1024;
-
 class SdlOutput : public AudioOutput {
 public:
     SdlOutput(Fill fill, void* user) : fill_(fill), user_(user) {}
@@ -21,21 +17,22 @@ public:
     }
 
     bool Open() {
+        // SDL tells nothing of the delay after its buffer. The timer-paced
+        // drivers count a buffer as heard once it is handed over, and play
+        // nothing that could run dry; a sound card is taken to play the one
+        // it holds first.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        const bool paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
         SDL_AudioSpec wanted{};
         wanted.freq = ModuleStream::kRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 2;
-        wanted.samples = kDeviceFrames;
+        wanted.samples = paced ? kPacedDeviceFrames : kSdlDeviceFrames;
         wanted.callback = Request;
         wanted.userdata = this;
         SDL_AudioSpec obtained{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (device_ == 0) return false;
-        // SDL tells nothing of the delay after its buffer. The timer-paced
-        // drivers count a buffer as heard once it is handed over; a sound card
-        // is taken to play the one it holds first.
-        const char* driver = SDL_GetCurrentAudioDriver();
-        bool paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
         queued_ = paced ? 0 : obtained.samples;
         return true;
     }
@@ -43,6 +40,8 @@ public:
     void Lock() override { SDL_LockAudioDevice(device_); }
     void Unlock() override { SDL_UnlockAudioDevice(device_); }
     void Play() override { SDL_PauseAudioDevice(device_, 0); }
+    // SDL reports none.
+    int Underflows() const override { return -1; }
 
 private:
     static void Request(void* self, Uint8* buffer, int bytes) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "music/audio_output.h"
 #include "music/lockstep_music.h"
 #include "music/music.h"
 #include "harness/disk_audio_tap.h"
@@ -24,7 +25,6 @@ constexpr int kRows34 = 48;
 constexpr int kRows35 = 16;
 constexpr double kRowsPerSecond = 160 * 2 / 5.0 / 3;
 constexpr double kFramesPerRow = 44100 / kRowsPerSecond;
-constexpr int kDeviceFrames = 1024;
 
 struct Reading {
     double ticks;
@@ -49,7 +49,7 @@ protected:
         CellAt(at_34, 0, 0) = Note(48);
         SaveModule(*dir_ / "tarnwick.xm", StartingAtOrder34({at_34, EmptyPattern(kRows35)}));
 
-        DiskAudioTap tap(dir_->path(), kDeviceFrames);
+        DiskAudioTap tap(dir_->path(), kPacedDeviceFrames);
         {
             ScopedCwd cwd(dir_->path());
             InitMusic();

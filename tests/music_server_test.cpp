@@ -1,7 +1,7 @@
-// The live player through the tests' PulseAudio server, asked for a far
-// longer delay than SDL's default buffer (all the player could once allow
-// for), against a recording of what the server played: the sound whole, and
-// each row reported when the server plays it. Skipped where no server answers.
+// The live player through the tests' PulseAudio server, with the player's own
+// half-second delay (far longer than SDL's default buffer), against a
+// recording of what the server played: the sound whole, and each row reported
+// when the server plays it. Skipped where no server answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,15 +40,14 @@ protected:
 
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         setenv("PULSE_SINK", recorder_->SinkName().c_str(), 1);
-        setenv("PULSE_LATENCY_MSEC", "150", 1);
         {
             ScopedCwd cwd(dir_->path());
             InitMusic();
         }
-        unsetenv("PULSE_LATENCY_MSEC");
         StartMusic(34);
         // The song, and the start-up of a null sink that was idle: up to two seconds.
         reported_ = new std::vector<RowMark>(WatchRows(static_cast<double>(render_->audio.size() / 2) / 44100 + 3));
+        underflows_ = MusicUnderflows();
         ReleaseMusic();
         unsetenv("PULSE_SINK");
         recorder_->Stop();
@@ -70,6 +69,7 @@ protected:
     static ModuleRender* render_;
     static std::vector<RowMark>* reported_;
     static HeardRows* heard_;
+    static int underflows_;
 };
 
 MonitorRecorder* ServerPlayback::recorder_ = nullptr;
@@ -77,11 +77,15 @@ TempDir* ServerPlayback::dir_ = nullptr;
 ModuleRender* ServerPlayback::render_ = nullptr;
 std::vector<RowMark>* ServerPlayback::reported_ = nullptr;
 HeardRows* ServerPlayback::heard_ = nullptr;
+int ServerPlayback::underflows_ = -1;
 
 TEST_F(ServerPlayback, PlaysTheLockstepSoundWhole) {
     // From the first row found in the recording (the monitor may start after
     // the first sound) to the song's end, sample for sample.
     ASSERT_GE(heard_->first_found, 0);
+    // Whose fault a gap is: the player's stream ran dry, or the recorder fell behind.
+    SCOPED_TRACE(testing::Message() << "server underflows " << underflows_ << ", recorder overflows "
+                                    << recorder_->Overflows());
     const std::vector<int16_t>& recorded = recorder_->Audio();
     const std::vector<int16_t>& rendered = render_->audio;
     const auto song = rendered.begin() + 2 * heard_->first_found;
@@ -96,6 +100,8 @@ TEST_F(ServerPlayback, PlaysTheLockstepSoundWhole) {
 TEST_F(ServerPlayback, ReportsEachRowWhenTheServerPlaysIt) {
     // Every row but the first, which is reported before a sound.
     ASSERT_EQ(heard_->errors_ms.size() + heard_->untimed, static_cast<size_t>(kRows34 + kRows35 - 1));
+    // Rows the watcher saw late are not timed; a busy machine leaves enough.
+    ASSERT_GE(heard_->errors_ms.size(), static_cast<size_t>(kRows34 + kRows35) / 4);
     std::vector<double> magnitude;
     for (double e : heard_->errors_ms) magnitude.push_back(std::fabs(e));
     EXPECT_LE(Percentile(magnitude, 0.5), 5.0);

@@ -96,6 +96,8 @@ TEST_F(ServerPlayback, PlaysTheLockstepSoundWhole) {
 TEST_F(ServerPlayback, ReportsEachRowWhenTheServerPlaysIt) {
     // Every row but the first, which is reported before a sound.
     ASSERT_EQ(heard_->errors_ms.size() + heard_->untimed, static_cast<size_t>(kRows34 + kRows35 - 1));
+    // Nine rows in ten put on the clock, or the figures below say nothing.
+    ASSERT_GE(heard_->errors_ms.size(), static_cast<size_t>((kRows34 + kRows35 - 1) * 9 / 10)) << heard_->untimed << " untimed";
     std::vector<double> magnitude;
     for (double e : heard_->errors_ms) magnitude.push_back(std::fabs(e));
     EXPECT_LE(Percentile(magnitude, 0.5), 5.0);

@@ -38,17 +38,18 @@ TEST(AppendLog, WritesNothingWhereTheFileCannotBeOpened) {
     EXPECT_NE(AppendLog("%d\n", 1), 0);
 }
 
-// With no display the box goes to standard error, after the trace line and
-// after the cleanup the program set: what it unpacked is gone before it says so.
+// With no display the box goes to standard error (after whatever SDL's ways
+// to show it said), after the trace line and after the cleanup the program
+// set: what it unpacked is gone before it says so.
 TEST(FatalError, UndoesTheStartThenSaysWhatFailedAndEndsWithCodeOne) {
     const struct {
         const char* format;
         const char* argument;
         const char* said;
     } cases[] = {
-        {"cant open %s!", "./estrella2.3ds", "\\[trace cant open ./estrella2.3ds!\\]\\[cleanup\\]Error: cant open ./estrella2.3ds!\n"},
+        {"cant open %s!", "./estrella2.3ds", "\\[trace cant open ./estrella2.3ds!\\]\\[cleanup\\].*Error: cant open ./estrella2.3ds!\n"},
         {"Cant load extension %s\n", "glLockArraysEXT",
-         "\\[trace Cant load extension glLockArraysEXT\n\\]\\[cleanup\\]Error: Cant load extension glLockArraysEXT\n\\("},
+         "\\[trace Cant load extension glLockArraysEXT\n\\]\\[cleanup\\].*Error: Cant load extension glLockArraysEXT\n\\("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);

@@ -9,10 +9,8 @@ bin=$2
 xclose=$3
 # The sound server scripts/test.sh started, else SDL's dummy driver.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAYS_SOFTWARE=1
-# In a sanitized build any report changes the exit code, which every row
-# checks. Leaks are left to the soak: at these exits the GL driver unloads
-# modules whose blocks can then no longer be told from the show's.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# In a sanitized build any report, leaks too, changes the exit code, which
+# every row checks.
 
 tmp=$(mktemp -d)
 chmod 755 "$tmp"
@@ -163,6 +161,16 @@ wait_told() {  # PATTERN SECONDS
   done
 }
 
+# Waits, while the show lives, until it has told LINE COUNT times.
+wait_told_count() {  # LINE COUNT SECONDS
+  local deadline=$((SECONDS + $3))
+  until [ "$(grep -cx "$1" "$tmp/told")" -ge "$2" ]; do
+    alive || fail "the show ended before it told $1 $2 times: $(told)"
+    [ $SECONDS -lt $deadline ] || { dump_stacks; fail "the show did not tell $1 $2 times within $3 s: $(told)"; }
+    sleep 0.05
+  done
+}
+
 # Orders told since the newest window cycle began.
 cycle_orders() { awk '/^init$/ { n = 0; next } /^[0-9]+$/ { n++ } END { print n + 0 }' "$tmp/told" 2>/dev/null; }
 
@@ -282,6 +290,12 @@ keys_at() {  # ORDER mash|plain escape|close
       sleep 0.05
     done
     note "pressed F1 twelve times"
+    # A press shorter than a frame can go unseen (the show reads keys once a
+    # frame): a last one is held until its window goes.
+    window=$(wait_for_window Tarnwick 60) || fail "no window after mashing F1"
+    cycles=$(grep -cx init "$tmp/told")
+    press "$window" F1
+    wait_told_count init $((cycles + 1)) 60
     # Every press taken: the newest window draws a whole order untoggled.
     wait_whole_order 120
     cycles=$(grep -cx init "$tmp/told")

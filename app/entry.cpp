@@ -2,6 +2,7 @@
 
 #include "app/window.h"
 #include "contract/show.h"
+#include "diag/fatal.h"
 #include "platform/gl_context.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -11,6 +12,14 @@
 
 namespace {
 const char* const DataExecutable = "Tarnwick.dat -o";
+
+// A fatal end leaves the folder and the display as a quit does, before it
+// says what went wrong.
+void EndCycleBeforeFatalEnd(void* window) {
+    running = 0;
+    CleanupDemo();
+    DestroyDemoWindow(static_cast<DemoWindow*>(window));
+}
 }  // namespace
 
 uint32_t AdvanceTick(DemoWindow* w, uint32_t now) {
@@ -49,6 +58,7 @@ int WinMain(void* instance, void*, char*, int) {
     KeyState key_state = {};
     DemoWindow window = ShowWindowRecord(&window_class, key_state);
     window.fullscreen = 1;
+    SetFatalCleanup(EndCycleBeforeFatalEnd, &window);
 
     RunAndWait(DataExecutable);
 
@@ -69,14 +79,16 @@ int WinMain(void* instance, void*, char*, int) {
             running = 0;
             continue;
         }
-        if (InitDemo())
-            RunFrameLoop(&window);
-        else
-            RequestQuit(&window);
+        // The show finds none of its pictures when the data program did not
+        // run or left nothing: as with a picture a loader cannot open, the
+        // viewer is told.
+        if (!InitDemo()) FatalError("cant open %s!", "textures");
+        RunFrameLoop(&window);
         CleanupDemo();
         DestroyDemoWindow(&window);
     }
 
+    SetFatalCleanup(nullptr, nullptr);
     UnregisterClassA("OpenGL", instance);
     return 0;
 }

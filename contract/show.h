@@ -4,7 +4,7 @@
 // values that cross between them. Both sides include this; neither owns it.
 
 // Sets up everything the show draws with in the current GL context; true when
-// the show can run. After a fullscreen toggle it only remakes the GL objects
+// the show can run, false when it found none of its pictures. After a fullscreen toggle it only remakes the GL objects
 // in the new context: the model's meshes, the clock and the music carry on.
 bool InitDemo();
 // Draws one frame of the show; ends the process at the module's last order.

@@ -3,6 +3,8 @@
 // the windows.
 #include <SDL.h>
 
+#include <bitset>
+
 // Starts SDL's video once (stopped again at process exit, which restores a
 // changed display mode); false when no video driver works.
 bool EnsureVideo();
@@ -10,6 +12,9 @@ bool EnsureVideo();
 // From here on, losing the display's connection ends the process at once: one
 // line on standard error, exit code 1, the dead connection left untouched.
 void EndOnLostDisplay();
+
+// The keys down at this moment on `window`'s display, by virtual-key code.
+std::bitset<256> KeysDownNow(SDL_Window* window);
 
 SDL_Window* SdlWindowOf(void* window);
 void* WindowOfSdl(SDL_Window* sdl_window);

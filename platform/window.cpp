@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,6 +36,12 @@ struct Window {
     bool double_buffered = true;
     DeviceContext device_context{this};
     std::deque<MSG> queue;
+    // Keys that were down when the window was made: pressed for something
+    // else (the question before it, the window before it), they do nothing
+    // here until let go and pressed again. Those let go in the last look at
+    // the keyboard may still have presses queued from before.
+    std::bitset<256> down_before;
+    std::bitset<256> letting_go;
 };
 
 std::vector<WindowClass> classes;
@@ -70,6 +77,13 @@ void PostSize(Window* window, WPARAM kind) {
 void PostKey(Window* window, const SDL_KeyboardEvent& key) {
     const int code = VirtualKeyFromSdl(key.keysym.sym);
     if (code == 0) return;
+    if (window->down_before[code] || window->letting_go[code]) {
+        if (key.type == SDL_KEYUP) {
+            window->down_before.reset(code);
+            window->letting_go.reset(code);
+        }
+        return;
+    }
     // Keys pressed with Alt (without Ctrl), and F10, are system keys there.
     const bool system = ((key.keysym.mod & KMOD_ALT) && !(key.keysym.mod & KMOD_CTRL)) || code == VK_F10;
     unsigned message;
@@ -121,10 +135,24 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+// A key down from before that was let go where no window of ours saw it, as
+// with key repeat off, is found by looking at the keyboard. Its presses from
+// before may still be on their way then; they are all in by the next fetch.
+void LookForKeysLetGo() {
+    for (auto& window : windows) {
+        window->letting_go.reset();
+        if (window->down_before.none()) continue;
+        const std::bitset<256> let_go = window->down_before & ~KeysDownNow(window->sdl_window);
+        window->letting_go = let_go;
+        window->down_before &= ~let_go;
+    }
+}
+
 void FetchSystemEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    LookForKeysLetGo();
 }
 
 bool InRange(unsigned message, unsigned filter_min, unsigned filter_max) {
@@ -260,6 +288,7 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     Window* window = windows.back().get();
     window->procedure = window_class->procedure;
     window->sdl_window = sdl_window;
+    window->down_before = KeysDownNow(sdl_window);
 
     CREATESTRUCTA create{param, width, height};
     if (window->procedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {

@@ -41,7 +41,9 @@ run_suite "$build"
 # happens to start 16 bytes into a page for one with the header glibc dropped
 # in 2.25, reads a range out of the bytes before it, and the leak check dies
 # scanning that range at exit; so it does not follow __tls_get_addr.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A report ends the program with an exit code of its own (99 for ASan and its
+# leak check, 98 for UBSan), never the 1 that rows expect of a failure.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=99:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 run_suite "$asan_build"

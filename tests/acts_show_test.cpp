@@ -1,5 +1,6 @@
 // The whole show through its seams, from order 34 to the last row before the
 // end, at a fixed frame step. Also run under AddressSanitizer.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -66,14 +67,31 @@ struct ShowPosition : MusicPositionSource {
 int64_t counter_now = 0;
 int64_t ReadCounter(void*) { return counter_now; }
 
-// Red, green and blue summed over the band between the letterbox bars.
-long BandBrightness(const GlTestContext& gl) {
-    const std::vector<uint8_t> frame = gl.ReadPixels();
+// The band between the letterbox bars: red, green and blue summed, and the
+// pixels with a channel at half strength or more.
+struct BandLight {
     long sum = 0;
-    for (int y = 110; y < 490; ++y)
-        for (int x = 0; x < 800 * 3; ++x) sum += frame[static_cast<size_t>(y) * 800 * 3 + x];
-    return sum;
+    long bright_pixels = 0;
+};
+
+BandLight MeasureBand(const GlTestContext& gl) {
+    const std::vector<uint8_t> frame = gl.ReadPixels();
+    BandLight light;
+    for (int y = 110; y < 490; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const uint8_t* pixel = &frame[(static_cast<size_t>(y) * 800 + x) * 3];
+            light.sum += pixel[0] + pixel[1] + pixel[2];
+            light.bright_pixels += std::max({pixel[0], pixel[1], pixel[2]}) >= 128;
+        }
+    }
+    return light;
 }
+
+// Lit is a scene, not a faint haze: a mean of 4 in 255 over the band and one
+// pixel in twenty at half strength. Black is black: a mean under 1 in 765.
+constexpr long kBandPixels = 800 * 380;
+bool Lit(const BandLight& light) { return light.sum >= kBandPixels * 3 * 4 && light.bright_pixels >= kBandPixels / 20; }
+bool Black(const BandLight& light) { return light.sum < kBandPixels; }
 
 TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
     if (!std::filesystem::exists(DataProgram())) GTEST_SKIP() << "no data program beside the tests";
@@ -112,9 +130,10 @@ TEST(ActsShow, PlaysFromOrder34ToTheEndWithoutAllocatingPerFrame) {
                 for (const Look& look : looks) {
                     if (look.order != order || look.row != row) continue;
                     counting = false;
-                    const long brightness = BandBrightness(gl);
-                    std::cout << "order " << order << " row " << row << ": band brightness " << brightness << "\n";
-                    EXPECT_EQ(brightness > 800 * 380, look.lit) << order << ":" << row;
+                    const BandLight light = MeasureBand(gl);
+                    std::cout << "order " << order << " row " << row << ": band brightness " << light.sum << ", "
+                              << light.bright_pixels << " bright pixels\n";
+                    EXPECT_TRUE(look.lit ? Lit(light) : Black(light)) << order << ":" << row;
                 }
             }
         }

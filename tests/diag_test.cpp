@@ -38,13 +38,31 @@ TEST(AppendLog, WritesNothingWhereTheFileCannotBeOpened) {
     EXPECT_NE(AppendLog("%d\n", 1), 0);
 }
 
-TEST(FatalError, EndsTheProcessSilentlyWithCodeZeroThroughTheTraceHook) {
-    EXPECT_EXIT(
-        {
-            SetTraceSink([](const char* line, void*) { std::fprintf(stderr, "[%s]", line); }, nullptr);
-            FatalError("cant open %s!", "./estrella2.3ds");
-        },
-        testing::ExitedWithCode(0), "^\\[cant open ./estrella2.3ds!\\]$");
+// With no display the box goes to standard error (after whatever SDL's ways
+// to show it said), after the trace line and after the cleanup the program
+// set: what it unpacked is gone before it says so.
+TEST(FatalError, UndoesTheStartThenSaysWhatFailedAndEndsWithCodeOne) {
+    const struct {
+        const char* format;
+        const char* argument;
+        const char* said;
+    } cases[] = {
+        {"cant open %s!", "./estrella2.3ds", "\\[trace cant open ./estrella2.3ds!\\]\\[cleanup\\].*Error: cant open ./estrella2.3ds!\n"},
+        {"Cant load extension %s\n", "glLockArraysEXT",
+         "\\[trace Cant load extension glLockArraysEXT\n\\]\\[cleanup\\].*Error: Cant load extension glLockArraysEXT\n\\("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                SetTraceSink([](const char* line, void*) { std::fprintf(stderr, "[trace %s]", line); }, nullptr);
+                SetFatalCleanup([](void*) { std::fprintf(stderr, "[cleanup]"); }, nullptr);
+                FatalError(c.format, c.argument);
+            },
+            testing::ExitedWithCode(1), std::string("^") + c.said);
+    }
 }
 
 TEST(FpsCounter, CountsFramesOverASpanThatRestartsAfterASecond) {

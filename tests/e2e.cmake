@@ -7,9 +7,9 @@ add_executable(e2e_xclose e2e_xclose.cpp)
 target_link_libraries(e2e_xclose PRIVATE PkgConfig::X11)
 
 foreach(scenario no-then-escape yes-refused yes-fullscreen toggle-show toggle-cycles escape close minimise
-                 ends-itself no-data-program)
+                 ends-itself no-data-program held-escape held-f1 sound)
   add_test(NAME e2e.shell.${scenario}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_shell.sh ${scenario} $<TARGET_FILE_DIR:tarnwick>
                    $<TARGET_FILE:e2e_xclose>)
-  set_tests_properties(e2e.shell.${scenario} PROPERTIES TIMEOUT 240)
+  set_tests_properties(e2e.shell.${scenario} PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
 endforeach()

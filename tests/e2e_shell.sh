@@ -2,7 +2,8 @@
 # End-to-end tests of the shell: the built program on its own Xvfb with Mesa's
 # software GL, driven by real key presses. Usage: e2e_shell.sh SCENARIO BIN-DIR XCLOSE
 # "tarnwick" is the show itself; "tarnwick_probe" is the same shell with hooks
-# that leave hooks.log and frames in the run folder.
+# that leave hooks.log and frames in the run folder; "tarnwick_at" is the show
+# that tells its window cycles and orders in the file TARNWICK_TOLD names.
 set -uo pipefail
 scenario=$1
 bin=$2
@@ -32,8 +33,33 @@ echo done > unpack-done
 SCRIPT
     chmod +x "$tmp/exe/Tarnwick.dat"
   fi
-  (cd "$tmp/run" && exec "$tmp/exe/$1" >out 2>err) &
+  (cd "$tmp/run" && exec env TARNWICK_TOLD="$tmp/told" "$tmp/exe/$1" >out 2>err) &
   app_pid=$!
+}
+
+# Waits until the show's newest window cycle (the COUNT-th) has drawn a frame.
+expect_cycle_drawn() {  # COUNT
+  local deadline=$((SECONDS + 60))
+  until awk -v want="$1" '/^init$/ { n++; drawn = 0; next } /^[0-9]+$/ { drawn = 1 }
+      END { exit !(n == want && drawn) }' "$tmp/told" 2>/dev/null; do
+    alive || fail "the show ended: $(tr '\n' ' ' <"$tmp/told")"
+    [ $SECONDS -lt $deadline ] || fail "window cycle $1 drew nothing: $(tr '\n' ' ' <"$tmp/told")"
+    sleep 0.1
+  done
+}
+
+# Holds KEY, pressed already, until MILLISECONDS since it went down and half a
+# second of frames drawn with it down, the show still running; then lets go.
+hold_key() {  # KEY PRESSED-AT(date +%s%N) MILLISECONDS
+  local deadline=$(($2 + $3 * 1000000)) frames_at
+  expect_frames_grow "with $1 held"
+  frames_at=$(date +%s%N)
+  while [ "$(date +%s%N)" -lt "$deadline" ] || [ "$(date +%s%N)" -lt $((frames_at + 500000000)) ]; do
+    alive || { xdotool keyup "$1"; fail "the show ended while $1 was held"; }
+    sleep 0.05
+  done
+  xdotool keyup "$1"
+  note "held $1 for $((($(date +%s%N) - $2) / 1000000)) ms"
 }
 
 frames() { cat "$tmp/run/frames" 2>/dev/null || echo 0; }
@@ -70,6 +96,11 @@ expect_fullscreen() {  # WINDOW
   grep -q "Absolute upper-left X:  0" <<<"$(xwininfo -id "$1")" || fail "window $1 is not at the screen's corner"
   grep -q "program specified minimum size" <<<"$(xprop -id "$1")" && fail "window $1 is a framed window"
   note "fullscreen window $1"
+}
+
+# Samples in a raw 16-bit recording louder than a thousandth of full scale.
+loud_samples() {  # FILE
+  od -An -v -td2 -w2 "$1" 2>/dev/null | awk '{ if ($1 > 32 || $1 < -32) n++ } END { print n + 0 }'
 }
 
 expect_log() {  # EXPECTED hooks.log
@@ -114,18 +145,56 @@ case "$scenario" in
     ;;
   toggle-show)
     start_display 800x600x16
-    start_program tarnwick
+    start_program tarnwick_at
     answer_box "Are you sure?" Escape
     first=$(wait_for_window Tarnwick 60) || fail "no window"
     expect_framed "$first"
-    sleep 1
+    expect_cycle_drawn 1
     press "$first" F1
     second=$(wait_for_window Tarnwick 60 "$first") || fail "no new window after F1"
     expect_fullscreen "$second"
-    sleep 2
-    alive || fail "the show ended after the toggle"
+    expect_cycle_drawn 2
+    note "the show draws on after the toggle"
     press "$second" Escape
     expect_exit 0 30
+    ;;
+  held-escape)
+    # Escape answers the question and stays down into the show, repeating:
+    # the show's window was made with it down, so it does nothing there.
+    start_display 1024x768x16
+    start_program tarnwick_probe
+    pressed_at=$(date +%s%N)
+    answer_box "Are you sure?" Escape hold
+    window=$(wait_for_window Tarnwick 30) || { xdotool keyup Escape; fail "no window"; }
+    hold_key Escape "$pressed_at" 1500
+    expect_frames_grow "after letting go of Escape"
+    expect_log "init fullscreen=0"
+    press "$window" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
+  held-f1)
+    # F1 held after it toggled: the new window was made with it down, so its
+    # repeats make no second toggle.
+    start_display 800x600x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    first=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the first window"
+    xdotool windowfocus --sync "$first" keydown F1
+    pressed_at=$(date +%s%N)
+    second=$(wait_for_window Tarnwick 30 "$first") || { xdotool keyup F1; fail "no new window after F1"; }
+    hold_key F1 "$pressed_at" 1500
+    expect_frames_grow "after letting go of F1"
+    [ "$(window_named Tarnwick)" = "$second" ] || fail "the window was made again while F1 was held"
+    expect_fullscreen "$second"
+    press "$second" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=1 drawn=1
+init fullscreen=1
+cleanup running=0 drawn=1"
     ;;
   toggle-cycles)
     start_display 800x600x16
@@ -179,9 +248,15 @@ cleanup running=0 drawn=1"
     window=$(wait_for_window Tarnwick 30) || fail "no window"
     expect_frames_grow "in the window"
     # Without a window manager, unmapping is how a window is minimised.
-    xdotool windowunmap "$window"
-    sleep 0.5
+    xdotool windowunmap --sync "$window"
+    # The frames drawn before the show saw it go are written within 0.1 s.
+    deadline=$((SECONDS + 10))
     before=$(frames)
+    while sleep 0.3; after=$(frames); [ "$after" != "$before" ]; do
+      [ $SECONDS -lt $deadline ] || fail "frames still drawn 10 s after minimising"
+      before=$after
+    done
+    # Watched for a while: none drawn at all while minimised.
     sleep 1.5
     after=$(frames)
     [ "$before" = "$after" ] || fail "frames drawn while minimised ($before then $after)"
@@ -215,6 +290,34 @@ end drawn=20"
     grep -qi "tarnwick.dat" "$tmp/run/err" && fail "the missing data program was reported"
     expect_log "init fullscreen=0
 cleanup running=0 drawn=1"
+    ;;
+  sound)
+    # The real show played into the sound server of the test run, on a sink of
+    # its own, and heard on that sink's monitor. No server: skipped.
+    if [ "${SDL_AUDIODRIVER:-}" != pulseaudio ] || ! pactl info >/dev/null 2>&1; then
+      echo "SKIP [$scenario]: no sound server"
+      exit 77
+    fi
+    sink=e2e_sound_$$
+    module=$(pactl load-module module-null-sink sink_name="$sink") || fail "could not make a sink"
+    trap '[ -n "${recorder_pid:-}" ] && kill "$recorder_pid"; pactl unload-module "$module"; cleanup' EXIT
+    parec -d "$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw >"$tmp/heard.raw" &
+    recorder_pid=$!
+    start_display 1024x768x16
+    export PULSE_SINK=$sink
+    start_program tarnwick
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 60) || fail "no window"
+    # Heard: half a second of samples well above silence.
+    deadline=$((SECONDS + 60))
+    until [ "$(loud_samples "$tmp/heard.raw")" -ge 44100 ]; do
+      alive || fail "the show ended before it was heard"
+      [ $SECONDS -lt $deadline ] || fail "the show was not heard within 60 s"
+      sleep 0.2
+    done
+    note "heard the show on its sink"
+    press "$window" Escape
+    expect_exit 0 30
     ;;
   *)
     fail "unknown scenario"

@@ -4,7 +4,8 @@ if(TARGET tarnwick AND TARGET tarnwick_dat AND TARGET e2e_xclose)
   # The show with its position told by a clock, to reach the later acts and the end.
   add_executable(tarnwick_at ${PROJECT_SOURCE_DIR}/app/main.cpp faults_position.cpp)
   target_link_libraries(tarnwick_at PRIVATE tarnwick_app tarnwick_demo)
-  target_link_options(tarnwick_at PRIVATE -Wl,--wrap=_Z8InitDemov)
+  target_link_options(tarnwick_at PRIVATE -Wl,--wrap=_Z8InitDemov -Wl,--wrap=_Z11CleanupDemov
+                      -Wl,--wrap=_Z10FinishShowv)
 
   set(fault_rows data-program-missing data-archive-damaged data-folder-read-only no-audio-device no-display end
                  display-lost-alone display-lost-after-sigterm display-lost-after-escape display-lost-at-end)

@@ -9,10 +9,8 @@ bin=$2
 xclose=$3
 # The sound server scripts/test.sh started, else SDL's dummy driver.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAYS_SOFTWARE=1
-# In a sanitized build any report changes the exit code, which every row
-# checks. Leaks are left to the soak: at these exits the GL driver unloads
-# modules whose blocks can then no longer be told from the show's.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# In a sanitized build any report, leaks too, changes the exit code, which
+# every row checks.
 
 tmp=$(mktemp -d)
 chmod 755 "$tmp"
@@ -43,7 +41,8 @@ data_program() {  # real | missing | INJECT
       cat >"$exe/Tarnwick.dat" <<SCRIPT
 #!/bin/bash
 "$exe/Tarnwick.real" "\$@" 2>"$tmp/unpack.err" || exit
-$(declare -f damage)
+tmp="$tmp"
+$(declare -f damage damage_applied)
 $1
 find . -mindepth 1 -printf '%p %s\\n' | LC_ALL=C sort >"$tmp/unpacked"
 SCRIPT
@@ -52,10 +51,12 @@ SCRIPT
   esac
 }
 
-# Damage to a file the data program left: KIND FILE.
+# Damage to a file the data program left: KIND FILE. Damage that did not
+# apply as intended is told in damage.failed.
 damage() {
   local size
   size=$(stat -c %s "$2")
+  cp "$2" "$tmp/undamaged"
   case "$1" in
     truncated) truncate -s $((size / 2)) "$2" ;;
     random) perl -e 'srand(11); print map { chr(int(rand(256))) } 1..$ARGV[0]' "$size" >"$2" ;;
@@ -69,6 +70,27 @@ damage() {
       esac
       ;;
   esac
+  damage_applied "$1" "$2" || echo "the $1 damage did not apply to $2" >"$tmp/damage.failed"
+}
+
+damage_applied() {  # KIND FILE
+  cmp -s "$tmp/undamaged" "$2" && return 1
+  case "$1-$2" in
+    truncated-*) [ "$(stat -c %s "$2")" = $(($(stat -c %s "$tmp/undamaged") / 2)) ] ;;
+    random-*) ;;
+    lying-*.bmp) perl -0777 -ne 'exit(substr($_, 18, 8) ne pack("VV", 30000, 30000))' "$2" ;;
+    lying-*.jpg) perl -0777 -ne 'exit(!/\xff\xc0..\x08\x75\x30\x75\x30/s)' "$2" ;;
+    lying-*.3ds) perl -0777 -ne 'exit(substr($_, 2, 4) ne pack("V", 0x7fffffff) || !/\x10\x41....\xe8\xfd/s)' "$2" ;;
+    lying-*.xm) perl -0777 -ne 'exit(substr($_, 60, 18) ne pack("VvvvvvV", 0x7fffffff, 256, 0, 32, 256, 128, 1))' "$2" ;;
+    *) return 1 ;;
+  esac
+}
+
+# The data program's stand-in damaged its file as the row intends.
+expect_damaged() {
+  [ -e "$tmp/undamaged" ] || fail "the data program's stand-in damaged nothing"
+  [ -e "$tmp/damage.failed" ] && fail "$(cat "$tmp/damage.failed")"
+  note "the file is damaged as intended"
 }
 
 start_program() {  # NAME [ENV=VALUE...]
@@ -118,14 +140,70 @@ windowed_show() {  # PROGRAM [ENV=VALUE...]
   answer_box "Are you sure?" Escape
 }
 
-# Runs to the window, then Escape: the show ran and cleaned up after itself.
+# The show on a clock from ORDER:ROW, telling what it does (faults_position.cpp).
+told_show() {  # ORDER:ROW [ENV=VALUE...]
+  local at=$1
+  shift
+  windowed_show tarnwick_at "TARNWICK_AT=$at" "TARNWICK_TOLD=$tmp/told" "$@"
+}
+
+# What the show told so far, on one line: "init" and "cleanup" for each window
+# cycle, and each order as its frames first reach it.
+told() { tr '\n' ' ' <"$tmp/told" 2>/dev/null; }
+
+# Waits, while the show lives, until it has told a line matching PATTERN.
+wait_told() {  # PATTERN SECONDS
+  local deadline=$((SECONDS + $2))
+  until grep -Eqx "$1" "$tmp/told" 2>/dev/null; do
+    alive || fail "the show ended before it told /$1/: $(told)"
+    [ $SECONDS -lt $deadline ] || { dump_stacks; fail "the show did not tell /$1/ within $2 s: $(told)"; }
+    sleep 0.05
+  done
+}
+
+# Waits, while the show lives, until it has told LINE COUNT times.
+wait_told_count() {  # LINE COUNT SECONDS
+  local deadline=$((SECONDS + $3))
+  until [ "$(grep -cx "$1" "$tmp/told")" -ge "$2" ]; do
+    alive || fail "the show ended before it told $1 $2 times: $(told)"
+    [ $SECONDS -lt $deadline ] || { dump_stacks; fail "the show did not tell $1 $2 times within $3 s: $(told)"; }
+    sleep 0.05
+  done
+}
+
+# Orders told since the newest window cycle began.
+cycle_orders() { awk '/^init$/ { n = 0; next } /^[0-9]+$/ { n++ } END { print n + 0 }' "$tmp/told" 2>/dev/null; }
+
+# Waits until the newest window cycle has drawn from its first order into the
+# next: a whole order of frames (six seconds) with no new cycle.
+wait_whole_order() {  # SECONDS
+  local deadline=$((SECONDS + $1))
+  until [ "$(cycle_orders)" -ge 2 ]; do
+    alive || fail "the show ended by itself: $(told)"
+    [ $SECONDS -lt $deadline ] || { dump_stacks; fail "no whole order drawn within $1 s: $(told)"; }
+    sleep 0.1
+  done
+}
+
+# The show ended through its cleanup after CYCLES window cycles.
+expect_told_quit() {  # CYCLES
+  local told_now
+  told_now=$(told)
+  [ "$(grep -cx init "$tmp/told")" = "$1" ] || fail "not $1 window cycles: $told_now"
+  [ "$(grep -cx cleanup "$tmp/told")" = "$1" ] || fail "not $1 cycle ends: $told_now"
+  [ "$(tail -n1 "$tmp/told")" = cleanup ] || fail "the show did not end through its cleanup: $told_now"
+}
+
+# Runs a whole order in the window, then Escape: the show ran and cleaned up
+# after itself.
 show_runs_then_escape() {  # [PATTERN on standard error, else nothing there]
   local window
   window=$(wait_for_window Tarnwick 120) || fail "no show window"
-  sleep 1
-  alive || fail "the show ended by itself"
+  wait_whole_order 120
+  note "drew a whole order: $(told)"
   press "$window" Escape
   expect_exit 0 60
+  expect_told_quit 1
   expect_err "${1:-}"
   expect_out ""
   expect_as_found
@@ -139,6 +217,16 @@ expect_ended_within() {  # SECONDS
   wait "$app_pid"
   code=$?
   app_pid=""
+}
+
+# A fatal end tells the viewer in a box, cleans up as a quit does, and says
+# nothing else.
+fatal_box() {
+  answer_box Error Return
+  expect_exit 1 60
+  expect_out ""
+  expect_err ""
+  expect_as_found
 }
 
 # The data file each kind of row works on.
@@ -161,11 +249,8 @@ expect_outcome() {  # OUTCOME [ARGUMENT]
       for _ in $(seq "$2"); do answer_box Error Return; done
       show_runs_then_escape
       ;;
-    ends-silently)  # a loader's fatal end: exit 0, nothing said, the files stay
-      expect_exit 0 120
-      expect_out ""
-      expect_err ""
-      expect_as_unpacked
+    fatal-box)  # a fatal end: the box "Error", exit 1, the folder as found
+      fatal_box
       ;;
     jpeg-error)  # the JPEG library's own fatal error: its message, exit 1, the files stay
       expect_exit 1 120
@@ -188,17 +273,15 @@ expect_outcome() {  # OUTCOME [ARGUMENT]
 keys_at() {  # ORDER mash|plain escape|close
   start_display 800x600x16
   data_program real
-  windowed_show tarnwick_at "TARNWICK_AT=$1:0"
-  local window
+  told_show "$1:0"
+  local window cycles=1
   window=$(wait_for_window Tarnwick 120) || fail "no show window"
-  sleep 1
+  wait_told "$1" 60
+  note "frames at order $1"
   if [ "$2" = mash ]; then
     # Without a window manager, unmapping is how a window is minimised.
-    xdotool windowunmap "$window"
-    sleep 1
-    alive || fail "the show ended while minimised"
-    xdotool windowmap "$window"
-    sleep 1
+    xdotool windowunmap --sync "$window"
+    xdotool windowmap --sync "$window"
     note "minimised and restored"
     # Each F1 remakes the window; presses go to whichever window is there.
     for _ in $(seq 12); do
@@ -207,18 +290,26 @@ keys_at() {  # ORDER mash|plain escape|close
       sleep 0.05
     done
     note "pressed F1 twelve times"
-    sleep 2
+    # A press shorter than a frame can go unseen (the show reads keys once a
+    # frame): a last one is held until its window goes.
     window=$(wait_for_window Tarnwick 60) || fail "no window after mashing F1"
-    sleep 1
-    alive || fail "the show ended after mashing F1"
+    cycles=$(grep -cx init "$tmp/told")
+    press "$window" F1
+    wait_told_count init $((cycles + 1)) 60
+    # Every press taken: the newest window draws a whole order untoggled.
+    wait_whole_order 120
+    cycles=$(grep -cx init "$tmp/told")
+    [ "$cycles" -ge 2 ] || fail "no F1 made a new window: $(told)"
+    note "$((cycles - 1)) toggles"
+    window=$(wait_for_window Tarnwick 60) || fail "no window after mashing F1"
   fi
-  alive || fail "the show ended by itself"
   if [ "$3" = close ]; then
     "$xclose" "$window" || fail "could not close the window"
   else
     press "$window" Escape
   fi
   expect_exit 0 60
+  expect_told_quit "$cycles"
   expect_out ""
   expect_err ""
   expect_as_found
@@ -229,10 +320,7 @@ case "$row" in
     start_display 1024x768x16
     data_program missing
     windowed_show tarnwick
-    expect_exit 0 60
-    expect_out ""
-    expect_err ""
-    expect_as_found
+    fatal_box
     ;;
   data-archive-damaged)
     start_display 1024x768x16
@@ -248,7 +336,9 @@ case "$row" in
     [ -n "$middle" ] || fail "no archive in the data program"
     printf '\xff' | dd of="$exe/Tarnwick.dat" bs=1 seek="$middle" conv=notrunc status=none
     windowed_show tarnwick
-    expect_exit 0 60
+    # The data program says why it left nothing; the show, that it has nothing.
+    answer_box Error Return
+    expect_exit 1 60
     expect_out ""
     expect_err "Tarnwick.dat: damaged archive: checksum mismatch"
     expect_as_found
@@ -265,7 +355,8 @@ case "$row" in
       "$exe/tarnwick" >"$tmp/out" 2>"$tmp/err") &
     app_pid=$!
     answer_box "Are you sure?" Escape
-    expect_exit 0 60
+    answer_box Error Return
+    expect_exit 1 60
     expect_out ""
     expect_err "Tarnwick.dat: cannot (write|create)"
     expect_as_found
@@ -275,11 +366,11 @@ case "$row" in
     file=$(file_of "$kind")
     start_display 1024x768x16
     data_program "rm $file"
-    windowed_show tarnwick
+    told_show 34:0
     case "$kind" in
       scene-texture) expect_outcome runs ;;
       module) expect_outcome music-error "File not found" ;;
-      *) expect_outcome ends-silently ;;
+      *) expect_outcome fatal-box ;;
     esac
     [ -e "$run/$file" ] && fail "$file came back"
     ;;
@@ -290,7 +381,13 @@ case "$row" in
     file=$(file_of "$kind")
     start_display 1024x768x16
     data_program "damage $how $file"
-    windowed_show tarnwick
+    # The model and its map are first drawn at order 56.
+    case "$kind" in
+      model | model-map) told_show 56:0 ;;
+      *) told_show 34:0 ;;
+    esac
+    # The question comes once the data program has ended.
+    expect_damaged
     case "$how-$kind" in
       *-scene-texture) expect_outcome boxes 1 ;;
       # The font's file also fills a plain texture slot: two reads, two boxes.
@@ -328,50 +425,55 @@ case "$row" in
     data_program real
     # About three seconds of show before order 89, drawn in the window: the
     # clock tells each order it reaches, and it only runs inside frames.
-    windowed_show tarnwick_at TARNWICK_AT=88:60 "TARNWICK_TOLD=$tmp/told"
+    told_show 88:60
     wait_for_window Tarnwick 120 >/dev/null || fail "no show window before the end"
     expect_exit 0 120
-    [ "$(cat "$tmp/told" 2>/dev/null | tr '\n' ' ')" = "88 89 " ] ||
-      fail "the frames did not run from order 88 to 89: $(cat "$tmp/told" 2>/dev/null | tr '\n' ' ')"
+    [ "$(told)" = "init 88 89 finish " ] || fail "the frames did not run from order 88 to the end at 89: $(told)"
     note "frames ran from order 88 to the end at 89"
     expect_out ""
     expect_err ""
     expect_as_found
     ;;
   display-lost-*)
-    # The display goes while the show runs (alone), or a moment after the show
-    # was told to end (SIGTERM, Escape), or as it ends by itself at order 89.
-    # It must end at once either way: cleanly (exit 0, nothing said, folder as
-    # found) when its work with the display was done, else with exit 1 and one
-    # line, the files left as unpacked, since a show cut off mid-way cannot
-    # clean up.
+    # The display goes while the show runs (alone), or once the show has
+    # taken the end it was told (SIGTERM, Escape) or reached (order 89) and
+    # waits there with its window still open. Each ends at once with exit 1
+    # and one line; the show cut off mid-way leaves its files, the one that
+    # took its end had cleaned up.
     start_display 1024x768x16
     data_program ":"
-    case "${row#display-lost-}" in
-      at-end) windowed_show tarnwick_at TARNWICK_AT=88:100 "TARNWICK_TOLD=$tmp/told" ;;
-      *) windowed_show tarnwick ;;
+    stage=${row#display-lost-}
+    case "$stage" in
+      alone) told_show 34:0 ;;
+      at-end) told_show 88:100 "TARNWICK_HOLD=finish:$tmp/go" ;;
+      *) told_show 34:0 "TARNWICK_HOLD=cleanup:$tmp/go" ;;
     esac
     window=$(wait_for_window Tarnwick 120) || fail "no show window"
-    case "${row#display-lost-}" in
+    wait_told "[0-9]+" 60
+    case "$stage" in
       alone) ;;
-      after-sigterm) kill -TERM "$app_pid"; sleep 0.02 ;;
-      after-escape) xdotool windowfocus --sync "$window" keydown Escape; sleep 0.02 ;;
-      at-end) until grep -q 89 "$tmp/told" 2>/dev/null || ! alive; do :; done ;;
+      after-sigterm) kill -TERM "$app_pid"; wait_told cleanup 30 ;;
+      after-escape)
+        xdotool windowfocus --sync "$window" keydown Escape
+        wait_told cleanup 30
+        xdotool keyup Escape
+        ;;
+      at-end) wait_told finish 30 ;;
     esac
+    note "told: $(told)"
     kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
     lost_at=$(date +%s%N)
+    touch "$tmp/go"
     expect_ended_within 5
     note "ended $(( ($(date +%s%N) - lost_at) / 1000000 )) ms after the display went, exit code $code"
+    [ "$code" = 1 ] || fail "exit code $code, expected 1"
     expect_out ""
-    if [ "$code" = 0 ]; then
-      expect_err ""
-      expect_as_found
-    else
-      [ "$code" = 1 ] || fail "exit code $code"
-      [ "$(cat "$tmp/err")" = "lost the connection to the display $DISPLAY" ] || fail "standard error is not the one line"
-      [ "$(listing)" = "$found" ] || expect_as_unpacked
-    fi
-    [ "${row#display-lost-}" = alone ] && [ "$code" = 0 ] && fail "the show ended cleanly without its display"
+    [ "$(cat "$tmp/err")" = "lost the connection to the display $DISPLAY" ] || fail "standard error is not the one line"
+    case "$stage" in
+      alone) expect_as_unpacked ;;
+      *) expect_as_found ;;
+    esac
     ;;
   *)
     fail "unknown row"

@@ -237,11 +237,12 @@ TEST_F(TextureTest, LoadLowercasesStripsQuotesAndTestsEachExtension) {
     EXPECT_EQ(trace, before);
 }
 
-TEST_F(TextureTest, MissingFilesEndTheProcessSilently) {
+TEST_F(TextureTest, MissingFilesEndTheProcessWithTheirNameAndCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const char* name : {"missing.bmp", "missing.tga", "missing.jpg"}) {
         SCOPED_TRACE(name);
-        EXPECT_EXIT(RvTexture().Load(name), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(RvTexture().Load(name), testing::ExitedWithCode(1),
+                    std::string("Error: cant open ") + name + "!\n");
     }
 }
 

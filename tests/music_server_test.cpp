@@ -101,7 +101,7 @@ TEST_F(ServerPlayback, ReportsEachRowWhenTheServerPlaysIt) {
     // Every row but the first, which is reported before a sound.
     ASSERT_EQ(heard_->errors_ms.size() + heard_->untimed, static_cast<size_t>(kRows34 + kRows35 - 1));
     // Rows the watcher saw late are not timed; a busy machine leaves enough.
-    ASSERT_GE(heard_->errors_ms.size(), static_cast<size_t>(kRows34 + kRows35) / 4);
+    ASSERT_GE(heard_->errors_ms.size(), static_cast<size_t>(kRows34 + kRows35) / 4) << heard_->untimed << " untimed";
     std::vector<double> magnitude;
     for (double e : heard_->errors_ms) magnitude.push_back(std::fabs(e));
     EXPECT_LE(Percentile(magnitude, 0.5), 5.0);

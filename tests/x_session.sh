@@ -28,10 +28,10 @@ fail() {
 }
 note() { echo "[$label] $*"; }
 
+# Keys repeat while held, after the server's own delay, as on every desktop.
 start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
   exec 5>"$tmp/display"
-  # No key repeat: a busy machine may hold a key longer than the repeat delay.
-  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -ardelay 60000 >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   [ -s "$tmp/display" ] || fail "Xvfb did not start"
@@ -143,8 +143,10 @@ new_child() {
   return 1
 }
 
-answer_box() {  # NAME KEY
-  local box="" pid="" deadline=$((SECONDS + 120))
+# With "hold", the key is left down.
+answer_box() {  # NAME KEY [hold]
+  local box="" pid="" deadline=$((SECONDS + 120)) action=key
+  [ "${3:-}" = hold ] && action=keydown
   while [ $SECONDS -lt $deadline ] && alive; do
     pid=$(new_child) && box=$(window_named "$1") && [ -n "$box" ] &&
       viewable "$box" && break
@@ -155,7 +157,7 @@ answer_box() {  # NAME KEY
   box_processes+="$pid "
   # A real key press: the box takes the focus, then the key comes from the
   # keyboard (XTEST), not as an event sent to the window.
-  xdotool windowfocus --sync "$box" key "$2" || fail "could not press $2 on box \"$1\""
+  xdotool windowfocus --sync "$box" "$action" "$2" || fail "could not press $2 on box \"$1\""
   deadline=$((SECONDS + 30))
   while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && { show_windows; dump_stacks; fail "box \"$1\" did not take $2"; }

@@ -6,11 +6,14 @@
 #
 #   startup: RUNS (5) warm starts after one that warms the file cache, each
 #     answered No ("a window") and ended with Escape once the first frame is
-#     presented. Prints the medians of startup_ms, from the exec to the first
-#     frame's swap with the time the question waited taken out, and its parts:
+#     swapped. Prints the medians of startup_ms, from the exec to the return
+#     of the first frame's SDL_GL_SwapWindow (handed to the driver; when the X
+#     server has it is not measured) with the time the question waited taken
+#     out, and its parts:
 #     exec (loading and linking), unpack (the data program), video (the
 #     display's start, up to the question), window (window and GL context),
-#     init_demo (InitDemo, to the music's start), first_frame (to its swap).
+#     init_demo (InitDemo, to the music's start), first_frame (to the
+#     return of its swap).
 #   allocs: the whole show once, to its own end at order 89 (about six
 #     minutes). Prints the allocations per frame, of the malloc family and
 #     operator new, by who asked: the show (its code and the libraries it calls

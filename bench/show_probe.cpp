@@ -10,7 +10,7 @@
 // reports it to the show, and frames are the show's buffer swaps.
 //
 // TARNWICK_PROBE_OUT names the report's prefix: PREFIX.startup is written at the
-// first frame presented, and with TARNWICK_PROBE_ALLOCS=1, PREFIX.allocs when
+// return of the first frame's swap, and with TARNWICK_PROBE_ALLOCS=1, PREFIX.allocs when
 // the process ends (counting slows the start-up, so timed starts go without).
 // TARNWICK_LAUNCH_NS is the monotonic clock when the launcher exec'd the show.
 #include <dlfcn.h>

@@ -17,7 +17,9 @@
 #   allocs: the whole show once, to its own end at order 89 (about six
 #     minutes). Prints the allocations per frame, of the malloc family and
 #     operator new, by who asked: the show (its code and the libraries it calls
-#     itself), the GL driver, the X libraries, others; then per act.
+#     itself), the GL driver, the X libraries, others, the C and C++ runtime
+#     alone, callers in no loaded object, and callers past the probe's table
+#     of 160 objects, each on its own line; then per act.
 #
 # On a virtual display with Mesa's software GL and SDL's dummy audio.
 set -euo pipefail
@@ -140,8 +142,11 @@ allocs() {
     }
     END {
       printf "show_frames %d (orders 34 to 88)\n", shown
-      split("show driver x other", kinds, " ")
-      for (i = 1; i <= 4; i++) {
+      # The runtime: calls with nothing but the C and C++ runtime on the
+      # stack; no_object: callers no loaded object holds; past_table: callers
+      # in objects met after the probe'"'"'s table of 160 was full.
+      n_kinds = split("show driver x other runtime no_object past_table", kinds, " ")
+      for (i = 1; i <= n_kinds; i++) {
         k = kinds[i]
         printf "allocs_per_frame %s %.3f (main thread %.3f)", k, shown ? total[k] / shown : 0, shown ? main[k] / shown : 0
         split(objects[k], names, " "); delete seen
@@ -154,11 +159,11 @@ allocs() {
       for (i = 1; i <= 6; i++) {
         a = acts[i]; f = frames[a]
         printf "act %s frames %d", a, f
-        for (j = 1; j <= 4; j++) printf " %s %.3f", kinds[j], f ? act[a, kinds[j]] / f : 0
+        for (j = 1; j <= n_kinds; j++) printf " %s %.3f", kinds[j], f ? act[a, kinds[j]] / f : 0
         printf "\n"
       }
-      printf "allocs_at_startup show %d driver %d x %d other %d\n", startup["show"], startup["driver"], startup["x"], startup["other"]
-      printf "allocs_at_end show %d driver %d x %d other %d\n", ending["show"], ending["driver"], ending["x"], ending["other"]
+      printf "allocs_at_startup"; for (j = 1; j <= n_kinds; j++) printf " %s %d", kinds[j], startup[kinds[j]]; printf "\n"
+      printf "allocs_at_end"; for (j = 1; j <= n_kinds; j++) printf " %s %d", kinds[j], ending[kinds[j]]; printf "\n"
     }' "$work/probe.allocs"
 }
 

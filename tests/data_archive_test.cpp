@@ -151,12 +151,14 @@ TEST(Extract, IntoAFolderWithAnyLettersAndPastMaxPath) {
     fs::create_directories(root);
     std::string error;
     ASSERT_TRUE(ExtractEntries(root.u8string(), Sample(), error)) << error;
-    std::vector<std::string> files = FilesUnder(root);
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"empty.txt", "tarnwick.xm", "textures/tex1.bmp"}));
-    std::vector<uint8_t> bytes;
-    EXPECT_EQ(ReadWholeFile((root / "textures" / "tex1.bmp").u8string().c_str(), &bytes), ReadFailure::kNone);
-    EXPECT_EQ(bytes, std::vector<uint8_t>(5000, 0x41));
+    // Read back through the same functions: the C++ library's own folder
+    // listing stops at MAX_PATH on Windows.
+    for (const ArchiveEntry& entry : Sample()) {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ReadWholeFile((root.u8string() + "/" + entry.name).c_str(), &bytes), ReadFailure::kNone)
+            << entry.name;
+        EXPECT_EQ(bytes, entry.data) << entry.name;
+    }
 }
 
 TEST(Extract, UnsafeNamesAreRefusedHereToo) {

@@ -4,8 +4,9 @@
 # move with the machine's load). For each order (the acts' by default) the
 # capture program runs the show at one frame a second up to ORDER:0 and draws
 # to ORDER+1:0 with the GL driver rasterising on the drawing thread; only the
-# drawing and the read-back are counted. The frames before ORDER:0 are drawn
-# into a one-pixel box and counted too, which only raises the share.
+# drawing and the read-back are counted. The frames before ORDER:0, drawn
+# into a one-pixel box to get there, are left out: the counts are zeroed when
+# that box is let go.
 # Ours are the functions whose source file is one of the show's own, under
 # app/, demo/, gfx/, diag/, music/ or platform/. Prints
 # `own_code_percent ORDER P` per order. Slow: minutes per order.
@@ -22,6 +23,7 @@ for order in "${orders[@]}"; do
   LP_NUM_THREADS=0 SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 \
     valgrind --tool=callgrind --smc-check=all --callgrind-out-file="$work/cg.out" \
     --toggle-collect='ShowStepper::Draw()' --toggle-collect='OffscreenGl::ReadFrame*' \
+    --zero-before='OffscreenGl::DrawOnlyCaptureCorner*' \
     "$build/bin/tarnwick-capture" --fps 1 --from "$order:0" --to "$((order + 1)):0" -o "$work/frames" \
     >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
   # Self cost per function. A line reads "COST (SHARE)  FILE:FUNCTION [OBJECT]"; the

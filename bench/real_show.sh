@@ -6,15 +6,20 @@
 #
 #   startup: RUNS (5) warm starts after one that warms the file cache, each
 #     answered No ("a window") and ended with Escape once the first frame is
-#     presented. Prints the medians of startup_ms, from the exec to the first
-#     frame's swap with the time the question waited taken out, and its parts:
+#     swapped. Prints the medians of startup_ms, from the exec to the return
+#     of the first frame's SDL_GL_SwapWindow (handed to the driver; when the X
+#     server has it is not measured) with the time the question waited taken
+#     out, and its parts:
 #     exec (loading and linking), unpack (the data program), video (the
 #     display's start, up to the question), window (window and GL context),
-#     init_demo (InitDemo, to the music's start), first_frame (to its swap).
+#     init_demo (InitDemo, to the music's start), first_frame (to the
+#     return of its swap).
 #   allocs: the whole show once, to its own end at order 89 (about six
 #     minutes). Prints the allocations per frame, of the malloc family and
 #     operator new, by who asked: the show (its code and the libraries it calls
-#     itself), the GL driver, the X libraries, others; then per act.
+#     itself), the GL driver, the X libraries, others, the C and C++ runtime
+#     alone, callers in no loaded object, and callers past the probe's table
+#     of 160 objects, each on its own line; then per act.
 #
 # On a virtual display with Mesa's software GL and SDL's dummy audio.
 set -euo pipefail
@@ -137,8 +142,11 @@ allocs() {
     }
     END {
       printf "show_frames %d (orders 34 to 88)\n", shown
-      split("show driver x other", kinds, " ")
-      for (i = 1; i <= 4; i++) {
+      # The runtime: calls with nothing but the C and C++ runtime on the
+      # stack; no_object: callers no loaded object holds; past_table: callers
+      # in objects met after the probe'"'"'s table of 160 was full.
+      n_kinds = split("show driver x other runtime no_object past_table", kinds, " ")
+      for (i = 1; i <= n_kinds; i++) {
         k = kinds[i]
         printf "allocs_per_frame %s %.3f (main thread %.3f)", k, shown ? total[k] / shown : 0, shown ? main[k] / shown : 0
         split(objects[k], names, " "); delete seen
@@ -151,11 +159,11 @@ allocs() {
       for (i = 1; i <= 6; i++) {
         a = acts[i]; f = frames[a]
         printf "act %s frames %d", a, f
-        for (j = 1; j <= 4; j++) printf " %s %.3f", kinds[j], f ? act[a, kinds[j]] / f : 0
+        for (j = 1; j <= n_kinds; j++) printf " %s %.3f", kinds[j], f ? act[a, kinds[j]] / f : 0
         printf "\n"
       }
-      printf "allocs_at_startup show %d driver %d x %d other %d\n", startup["show"], startup["driver"], startup["x"], startup["other"]
-      printf "allocs_at_end show %d driver %d x %d other %d\n", ending["show"], ending["driver"], ending["x"], ending["other"]
+      printf "allocs_at_startup"; for (j = 1; j <= n_kinds; j++) printf " %s %d", kinds[j], startup[kinds[j]]; printf "\n"
+      printf "allocs_at_end"; for (j = 1; j <= n_kinds; j++) printf " %s %d", kinds[j], ending[kinds[j]]; printf "\n"
     }' "$work/probe.allocs"
 }
 

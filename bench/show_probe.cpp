@@ -10,7 +10,7 @@
 // reports it to the show, and frames are the show's buffer swaps.
 //
 // TARNWICK_PROBE_OUT names the report's prefix: PREFIX.startup is written at the
-// first frame presented, and with TARNWICK_PROBE_ALLOCS=1, PREFIX.allocs when
+// return of the first frame's swap, and with TARNWICK_PROBE_ALLOCS=1, PREFIX.allocs when
 // the process ends (counting slows the start-up, so timed starts go without).
 // TARNWICK_LAUNCH_NS is the monotonic clock when the launcher exec'd the show.
 #include <dlfcn.h>
@@ -33,8 +33,8 @@
 
 namespace {
 
-enum Kind { kRuntime, kShow, kDriver, kX, kOther };
-constexpr const char* kKindNames[] = {"runtime", "show", "driver", "x", "other"};
+enum Kind { kRuntime, kShow, kDriver, kX, kOther, kNoObject, kPastTable };
+constexpr const char* kKindNames[] = {"runtime", "show", "driver", "x", "other", "no_object", "past_table"};
 
 // Asked for on the show's behalf: its own code and the libraries it calls itself.
 constexpr const char* kShowLibraries[] = {"libGLU.", "libopenmpt.", "libSDL2", "libjpeg."};
@@ -67,6 +67,9 @@ struct Object {
 
 Object objects[kMaxObjects];
 std::atomic<int> object_count{0};
+// Callers that no loaded object holds, and objects met once the table is full.
+Object no_object{{nullptr}, kNoObject, "-", {}};
+Object past_table{{nullptr}, kPastTable, "-", {}};
 std::atomic_flag adding = ATOMIC_FLAG_INIT;
 
 std::atomic<long> frames[kBucketCount];
@@ -107,7 +110,8 @@ Kind KindOf(const char* path) {
     return kOther;
 }
 
-// The object holding `address`, entered in the table the first time it is met.
+// The object holding `address`, entered in the table the first time it is met;
+// past_table once the table is full, null when no object holds it.
 Object* ObjectOf(const void* address) {
     dl_find_object found{};
     if (_dl_find_object(const_cast<void*>(address), &found) != 0) return nullptr;
@@ -131,7 +135,7 @@ Object* ObjectOf(const void* address) {
         object_count.store(now + 1, std::memory_order_release);
     }
     adding.clear(std::memory_order_release);
-    return entry;
+    return entry ? entry : &past_table;
 }
 
 int BucketNow() {
@@ -157,7 +161,8 @@ void Count(const void* caller) {
             }
         }
     }
-    if (object) object->count[BucketNow()][gettid() == main_thread ? 0 : 1].fetch_add(1, std::memory_order_relaxed);
+    if (!object) object = &no_object;
+    object->count[BucketNow()][gettid() == main_thread ? 0 : 1].fetch_add(1, std::memory_order_relaxed);
     inside = false;
 }
 
@@ -223,13 +228,14 @@ void WriteAllocations() {
         WriteAll(fd, line, length);
     }
     const int known = object_count.load();
-    for (int i = 0; i < known; ++i) {
+    for (int i = 0; i < known + 2; ++i) {
+        const Object& object = i < known ? objects[i] : i == known ? no_object : past_table;
         for (int b = 0; b < kBucketCount; ++b) {
             for (int thread = 0; thread < 2; ++thread) {
-                const long n = objects[i].count[b][thread].load();
+                const long n = object.count[b][thread].load();
                 if (n == 0) continue;
                 const int length = std::snprintf(line, sizeof line, "allocs %s %s %s %s %ld\n",
-                                                 kKindNames[objects[i].kind], objects[i].name, kBuckets[b].name,
+                                                 kKindNames[object.kind], object.name, kBuckets[b].name,
                                                  thread == 0 ? "main" : "other", n);
                 WriteAll(fd, line, length);
             }

@@ -1,7 +1,8 @@
 // Frame times of whatever show runs on this X display, per act, told from
 // outside it: the X server reports every 800 x 600 picture put on the screen
 // (the DAMAGE extension, raw rectangles on the root), and each one is a frame
-// presented. Started before the show; on SIGTERM or SIGINT it prints a line
+// presented, at the server's own time of it (milliseconds), not when this
+// program got to read the event. Started before the show; on SIGTERM or SIGINT it prints a line
 // per act: frames, frames per second, and the median, 95th percentile and
 // longest time between two frames. The show is to have played to its own end:
 // its first frame is taken as order 34, row 0, where its music starts, and its
@@ -20,7 +21,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "tarnwick_song.h"
@@ -30,12 +30,6 @@ namespace {
 volatile std::sig_atomic_t stop = 0;
 
 void Stop(int) { stop = 1; }
-
-int64_t NowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 struct Act {
     const char* name;
@@ -110,8 +104,11 @@ int main() {
     // Whoever started us may wait for this line before starting the show.
     std::fprintf(stderr, "window_frames: watching\n");
 
+    // Server times in nanoseconds from the first frame; the server's 32-bit
+    // millisecond clock may wrap during a show.
     std::vector<int64_t> frames;
     frames.reserve(1 << 16);
+    Time last = 0;
     pollfd x{ConnectionNumber(display), POLLIN, 0};
     while (!stop) {
         if (XPending(display) == 0) {
@@ -122,7 +119,11 @@ int main() {
         XNextEvent(display, &event);
         if (event.type != event_base + XDamageNotify) continue;
         const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
-        if (area.width == 800 && area.height == 600) frames.push_back(NowNs());
+        if (area.width != 800 || area.height != 600) continue;
+        const Time at = reinterpret_cast<XDamageNotifyEvent*>(&event)->timestamp;
+        const int64_t step = frames.empty() ? 0 : static_cast<uint32_t>(at - last);
+        frames.push_back((frames.empty() ? 0 : frames.back()) + step * 1000000);
+        last = at;
     }
     Report(frames);
     XCloseDisplay(display);

@@ -3,7 +3,8 @@
 # under Wine, side by side. Each program plays the whole show in its window on
 # one virtual display, with Mesa's software GL (under Wine through Wine's
 # OpenGL) and SDL's dummy audio, answered No (a window) with a real key press;
-# build/bin/window_frames counts the frames as the X server receives them.
+# build/bin/window_frames counts the frames as the X server receives them, at
+# the server's own times.
 # About twelve minutes, and the Windows build first when it is not there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

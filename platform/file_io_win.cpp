@@ -5,19 +5,22 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/wide_path_win.h"
+
 namespace {
 bool Fail(std::string* reason, DWORD code = GetLastError()) {
-    char text[256] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                  text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) --length;
-    *reason = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+    wchar_t text[256] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                  text, 256, nullptr);
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L'.'))
+        --length;
+    *reason = length > 0 ? Narrow(std::wstring(text, length)) : "error " + std::to_string(code);
     return false;
 }
 }  // namespace
 
 ReadFailure ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, size_t max_bytes) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
@@ -49,7 +52,7 @@ ReadFailure ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, size_t 
 }
 
 bool GetPathKind(const std::string& path, PathKind* kind, std::string* reason) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return Fail(reason, code);
@@ -63,7 +66,7 @@ bool GetPathKind(const std::string& path, PathKind* kind, std::string* reason) {
 }
 
 bool CreateFolder(const std::string& path, std::string* reason) {
-    return CreateDirectoryA(path.c_str(), nullptr) || Fail(reason);
+    return CreateDirectoryW(SystemPath(path).c_str(), nullptr) || Fail(reason);
 }
 
 bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size, std::string* reason) {
@@ -74,7 +77,8 @@ bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size,
     HANDLE file = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = stem + std::to_string(attempt);
-        file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
         if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
             return Fail(reason);
     }
@@ -88,7 +92,8 @@ bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size,
     }
     if (!written) Fail(reason);
     if (!CloseHandle(file) && written) written = Fail(reason);
-    if (written && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) written = Fail(reason);
-    if (!written) DeleteFileA(temp.c_str());
+    if (written && !MoveFileExW(SystemPath(temp).c_str(), SystemPath(path).c_str(), MOVEFILE_REPLACE_EXISTING))
+        written = Fail(reason);
+    if (!written) DeleteFileW(SystemPath(temp).c_str());
     return written;
 }

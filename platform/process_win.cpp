@@ -2,37 +2,50 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "platform/wide_path_win.h"
+
 namespace {
+// A wide text a system function fills, grown until it fits; empty on failure.
+template <typename Get>
+std::string AskSystem(Get get) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = get(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return Narrow(buffer.substr(0, length));
+        // Some report the size they need, GetModuleFileNameW only a full buffer.
+        if (buffer.size() >= 32768) return {};
+        buffer.resize(std::max<size_t>(buffer.size() * 2, length));
+    }
+}
+
 std::string ExecutableFolder() {
-    char buffer[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    if (length == 0 || length == sizeof buffer) return {};
-    const std::string path(buffer, length);
+    const std::string path = AskSystem([](wchar_t* buffer, DWORD size) {
+        return GetModuleFileNameW(nullptr, buffer, size);
+    });
     const auto slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string SystemFolder(UINT (*get)(LPSTR, UINT)) {
-    char buffer[MAX_PATH];
-    const UINT length = get(buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
 }
 }  // namespace
 
 // The order CreateProcess itself searches in, less the 16-bit system folder.
 std::vector<std::string> ProgramSearchPath() {
     std::vector<std::string> folders;
-    for (std::string folder : {ExecutableFolder(), std::string("."), SystemFolder(GetSystemDirectoryA),
-                               SystemFolder(GetWindowsDirectoryA)})
+    for (std::string folder :
+         {ExecutableFolder(), std::string("."),
+          AskSystem([](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); }),
+          AskSystem([](wchar_t* buffer, DWORD size) { return GetWindowsDirectoryW(buffer, size); })})
         if (!folder.empty()) folders.push_back(folder);
-    char path[32767];
-    const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
-    if (length > 0 && length < sizeof path) AppendPathList(std::string(path, length), ';', "", &folders);
+    const std::string path =
+        AskSystem([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
+    AppendPathList(path, ';', "", &folders);
     return folders;
 }
 
@@ -40,9 +53,8 @@ std::string FindProgram(const std::string& name, const std::vector<std::string>&
     if (name.empty()) return {};
     if (name.find_first_of("\\/:") != std::string::npos) return IsFile(name) ? name : std::string();
     for (const auto& folder : folders) {
-        char found[MAX_PATH];
-        const DWORD length = SearchPathA(folder.c_str(), name.c_str(), nullptr, sizeof found, found, nullptr);
-        if (length > 0 && length < sizeof found && IsFile(found)) return std::string(found, length);
+        const std::string candidate = folder + "\\" + name;
+        if (IsFile(candidate)) return Narrow(FullPath(Widen(candidate)));
     }
     return {};
 }
@@ -52,13 +64,13 @@ bool CreateProcessA(const char* command_line, ProcessHandle* process) {
     if (words.empty()) return false;
     const std::string program = FindProgram(words[0], ProgramSearchPath());
     if (program.empty()) return false;
-    std::string arguments(command_line);
-    STARTUPINFOA startup{};
+    std::wstring arguments = Widen(command_line);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     // A console program started from the show opens no console window.
-    if (!::CreateProcessA(program.c_str(), arguments.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                          nullptr, &startup, &info))
+    if (!CreateProcessW(SystemPath(program).c_str(), arguments.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &info))
         return false;
     CloseHandle(info.hThread);
     *process = info.hProcess;

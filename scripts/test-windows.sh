@@ -11,8 +11,8 @@ win_build=${WIN_BUILD_DIR:-$root/build-win}
 source "$root/scripts/wine-prefix.sh"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
-# No key repeat: the end-to-end cases hold a key until the show takes it.
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -ardelay 60000" bash -c '
+# Key repeat as on every desktop; a case that cannot have it turns it off.
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   set -uo pipefail
   # One server for every test: each start then costs half a second, not two.
   # It must not hold the output of whatever started it.

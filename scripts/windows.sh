@@ -14,9 +14,11 @@ targets=(--target tarnwick tarnwick_dat)
 "$root/scripts/deps.sh"
 prefix=$("$root/scripts/windows-deps.sh")
 
-# The generators need this machine's fonts and libraries: the archive is native.
+# The generators need this machine's fonts and libraries: the archive is
+# native, as are the data program and the frame watcher the Wine cases compare
+# and wait with.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tarnwick_archive_file tarnwick_dat -j"$(nproc)"
+cmake --build "$build" --target tarnwick_archive_file tarnwick_dat e2e_frames -j"$(nproc)"
 
 # Only now: the native build must find this machine's own libraries.
 export TARNWICK_WIN_PREFIX=$prefix

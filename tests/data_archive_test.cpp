@@ -10,6 +10,7 @@
 #include "data/archive.h"
 #include "data/extract.h"
 #include "harness/temp_dir.h"
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,25 @@ TEST(Extract, WritesFilesAndFoldersWithoutLeftovers) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"empty.txt", "tarnwick.xm", "textures/tex1.bmp"}));
     EXPECT_EQ(fs::file_size(dir / "textures/tex1.bmp"), 5000u);
+}
+
+// Paths reach the system as UTF-8 and whole: no letter is lost to a code page
+// and no limit of 260 characters applies.
+TEST(Extract, IntoAFolderWithAnyLettersAndPastMaxPath) {
+    TempDir dir;
+    fs::path root = dir.path() / fs::u8path(u8"Zo\u00eb \u00dcnal Erd\u0151s \u6771\u4eac\u306e");
+    while (root.native().size() < 300) root /= std::string(40, 'd');
+    fs::create_directories(root);
+    std::string error;
+    ASSERT_TRUE(ExtractEntries(root.u8string(), Sample(), error)) << error;
+    // Read back through the same functions: the C++ library's own folder
+    // listing stops at MAX_PATH on Windows.
+    for (const ArchiveEntry& entry : Sample()) {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ReadWholeFile((root.u8string() + "/" + entry.name).c_str(), &bytes), ReadFailure::kNone)
+            << entry.name;
+        EXPECT_EQ(bytes, entry.data) << entry.name;
+    }
 }
 
 TEST(Extract, UnsafeNamesAreRefusedHereToo) {

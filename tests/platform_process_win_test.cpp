@@ -22,7 +22,7 @@ std::string Read(const fs::path& path) {
 fs::path OwnFolder() { return fs::path(_pgmptr).parent_path(); }
 
 bool SamePath(const std::string& found, const fs::path& expected) {
-    return !found.empty() && fs::equivalent(found, expected);
+    return !found.empty() && fs::equivalent(fs::u8path(found), expected);
 }
 
 class ScopedPath {
@@ -84,7 +84,28 @@ TEST(CreateProcessA, RunsTheProgramWithItsArgumentsInTheCurrentFolderAndWaits) {
     ASSERT_TRUE(started);
     WaitForProcess(process);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-    EXPECT_EQ(Read(work / "done.txt"), "2 -o|two words|" + fs::current_path().string() + "\n");
+    EXPECT_EQ(Read(work / "done.txt"), "2 -o|two words|" + fs::current_path().u8string() + "\n");
+}
+
+// Names go to the system as UTF-8 made wide, so no letter is lost to the ANSI
+// code page, and folders past MAX_PATH are searched with the \\?\ prefix.
+TEST(CreateProcessA, FoldersWithAnyLettersAndPastMaxPath) {
+    TempDir root;
+    const fs::path named = root.path() / fs::u8path(u8"Zo\u00eb \u00dcnal Erd\u0151s \u6771\u4eac\u306e");
+    fs::path deep = named;
+    while (deep.native().size() < 300) deep /= std::string(40, 'd');
+    for (const fs::path& bin : {named, deep}) {
+        fs::create_directories(bin);
+        fs::copy_file(OwnFolder() / "process_child.exe", bin / "Unpack.dat");
+        EXPECT_TRUE(SamePath(FindProgram("unpack.dat", {(root / "none").u8string(), bin.u8string()}),
+                             bin / "Unpack.dat"))
+            << bin.u8string().size();
+    }
+    ScopedCwd cwd(named);
+    ProcessHandle process = nullptr;
+    ASSERT_TRUE(CreateProcessA("unpack.dat -o", &process));
+    WaitForProcess(process);
+    EXPECT_EQ(Read(named / "done.txt"), "1 -o||" + named.u8string() + "\n");
 }
 
 TEST(CreateProcessA, AProgramThatCannotStartIsSilent) {

@@ -2,14 +2,19 @@
 # End-to-end cases of the Windows build: the real programs under Wine on the
 # display the Windows pass runs on, driven by real key presses (the window
 # focused, then XTEST). Usage: wine_e2e.sh --list | CASE DIST-DIR NATIVE-DAT
+# The display repeats a held key, as every desktop does.
 set -uo pipefail
 if [ "${1:-}" = --list ]; then
-  echo no-then-escape yes-fullscreen toggle zip-whole-show
+  echo no-then-escape yes-fullscreen toggle zip-whole-show folder-latin folder-cjk folder-long \
+    read-only-folder file-held-open data-program-missing data-program-not-runnable held-escape held-f1
   exit 0
 fi
 case_name=$1
 dist=$2
 native_dat=$3
+# The Windows build's other programs, beside the one the zip is made from.
+win_bin=$dist/../bin
+frames_bin=$(dirname "$native_dat")/e2e_frames
 
 tmp=$(mktemp -d)
 label=wine.$case_name
@@ -22,6 +27,9 @@ start_show() {  # FOLDER: runs FOLDER/Tarnwick.exe with FOLDER as its current fo
   (cd "$1" && exec wine ./Tarnwick.exe >"$tmp/out" 2>"$program_err") &
   app_pid=$!
 }
+
+# A case starts from the display's own setting; one that turns it off says why.
+xkbset repeatkeys || fail "could not turn key repeat on"
 
 key() {  # WINDOW KEY
   xdotool windowfocus --sync "$1" 2>/dev/null || fail "could not focus window $1"
@@ -76,7 +84,7 @@ expect_framed() {  # WINDOW
 
 # The show reads keys as held or not once a frame, and reads none while it
 # loads: a key is held, as a finger would, until the show has done what it
-# asks. The display has no key repeat, so a held key is pressed once.
+# asks.
 hold_until() {  # WINDOW KEY SECONDS CHECK...
   local window=$1 pressed=$2 deadline=$((SECONDS + $3))
   shift 3
@@ -87,6 +95,24 @@ hold_until() {  # WINDOW KEY SECONDS CHECK...
   while [ $SECONDS -lt $deadline ] && ! "$@"; do sleep 0.1; done
   xdotool keyup "$pressed"
   "$@" || fail "window $window did not take $pressed"
+}
+
+# True once the show has drawn COUNT more frames with CHECK... holding at each
+# look; false when it ends, the check fails or SECONDS pass first.
+draws_frames_while() {  # COUNT SECONDS CHECK...
+  local count=$1 seconds=$2 watcher
+  shift 2
+  "$frames_bin" "$count" "$seconds" 2>/dev/null &
+  watcher=$!
+  while kill -0 "$watcher" 2>/dev/null; do
+    if ! alive || ! "$@"; then
+      kill "$watcher" 2>/dev/null
+      wait "$watcher"
+      return 1
+    fi
+    sleep 0.1
+  done
+  wait "$watcher" && "$@"
 }
 
 ended_or_gone() { gone "$1" || ! alive; }
@@ -108,7 +134,7 @@ expect_unpacked() {  # FOLDER
   diff -r "$tmp/native" "$1" >"$tmp/diff" 2>&1 || fail "unpacked files differ from the native ones: $(head -5 "$tmp/diff")"
 }
 
-expect_only() {  # FOLDER NAME...: exactly these files, nothing else
+expect_only() {  # FOLDER NAME...: exactly these files and folders, nothing else
   local folder=$1
   shift
   local found expected
@@ -117,18 +143,71 @@ expect_only() {  # FOLDER NAME...: exactly these files, nothing else
   [ "$found" = "$expected" ] || fail "$folder holds '$found', expected '$expected'"
 }
 
+# The data program ran before the question: FOLDER holds what it unpacks.
+expect_unpacked_beside() {  # FOLDER
+  mkdir "$tmp/unpacked"
+  (cd "$1" && tar -c --exclude=Tarnwick.exe --exclude=Tarnwick.dat --exclude=Tarnwick.txt .) | tar -x -C "$tmp/unpacked"
+  expect_unpacked "$tmp/unpacked"
+  note "the data program had unpacked everything before the question"
+}
+
+unzip_into() {  # FOLDER
+  mkdir -p "$1"
+  unzip -q "$dist/Tarnwick-win64.zip" -d "$1" || fail "the zip does not unpack into $1"
+}
+
+# The viewer answers No and ends the framed show with Escape: exit 0, and the
+# folder holds what it held before the start.
+runs_framed_then_escape() {  # FOLDER NAME...
+  local window
+  answer "Are you sure?" Escape
+  window=$(wait_for_state framed 120) || fail "no framed window"
+  press_until_gone "$window" Escape
+  expect_exit 0 60
+  expect_only "$@"
+  note "the show ran and left the folder as found"
+}
+
+# A loader that cannot open its file ends the show: a box "Error" says so,
+# exit 1, and nothing was unpacked, so the folder is as found.
+ends_at_a_missing_file() {  # FOLDER NAME...
+  answer "Are you sure?" Escape
+  answer "Error" Return
+  expect_exit 1 120
+  [ -s "$tmp/out" ] && fail "something on standard output"
+  expect_only "$@"
+  note "the folder is as found"
+}
+
+# A Windows program holding FILE open as a picture viewer does, until release.
+hold_file() {  # FILE
+  mkfifo "$tmp/hold"
+  (exec wine "$win_bin/hold_file.exe" "$(winepath -w "$1")" <"$tmp/hold" >"$tmp/held" 2>&1) &
+  holder_pid=$!
+  exec 7>"$tmp/hold"
+  for _ in $(seq 300); do
+    grep -q held "$tmp/held" 2>/dev/null && return 0
+    kill -0 "$holder_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "could not hold $1 open: $(cat "$tmp/held")"
+}
+
+release_file() {
+  exec 7>&-
+  wait "$holder_pid" || fail "the program holding the file failed"
+}
+
 run=$tmp/run
 mkdir -p "$run"
 cp "$dist/Tarnwick.exe" "$dist/Tarnwick.dat" "$run/"
+zipped=(Tarnwick.dat Tarnwick.exe Tarnwick.txt)
 
 case "$case_name" in
   no-then-escape)
     start_show "$run"
     wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
-    mkdir "$tmp/unpacked"
-    (cd "$run" && tar -c --exclude=Tarnwick.exe --exclude=Tarnwick.dat .) | tar -x -C "$tmp/unpacked"
-    expect_unpacked "$tmp/unpacked"
-    note "the data program had unpacked everything before the question"
+    expect_unpacked_beside "$run"
     answer "Are you sure?" Escape
     window=$(wait_for_state framed 120) || fail "no framed window"
     expect_framed "$window"
@@ -144,14 +223,16 @@ case "$case_name" in
     answer "Are you sure?" Return
     window=$(wait_for_state fullscreen 120) || fail "no fullscreen window after Yes"
     note "fullscreen window $window on an 800 x 600 desktop"
-    sleep 1
-    alive || fail "the show ended by itself"
+    draws_frames_while 30 120 true || fail "the show ended by itself or drew nothing"
     press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run" Tarnwick.exe Tarnwick.dat
     note "Escape ended it; the unpacked files are gone"
     ;;
   toggle)
+    # F1 is held until the show has toggled, longer than the repeat delay on
+    # a busy machine: each repeat would reach the next window as a fresh F1.
+    xkbset -repeatkeys || fail "could not turn key repeat off"
     start_show "$run"
     answer "Are you sure?" Escape
     window=$(wait_for_state framed 120) || fail "no framed window"
@@ -178,6 +259,110 @@ case "$case_name" in
     expect_exit 0 480
     expect_only "$unzipped" Tarnwick.dat Tarnwick.exe Tarnwick.txt
     note "the whole show ran from the unpacked folder and left it as found"
+    ;;
+  folder-latin | folder-cjk)
+    # Letters outside the ANSI code page a Western Windows runs with, too.
+    name="Zoë Ünal Erdős"
+    [ "$case_name" = folder-cjk ] && name="東京の ユーザー"
+    folder="$tmp/$name/Tarnwick"
+    unzip_into "$folder"
+    start_show "$folder"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    expect_unpacked_beside "$folder"
+    runs_framed_then_escape "$folder" "${zipped[@]}"
+    ;;
+  folder-long)
+    folder=$tmp
+    while [ ${#folder} -lt 280 ]; do folder+=/$(printf 'd%.0s' $(seq 40)); done
+    unzip_into "$folder"
+    windows=$WINEPREFIX/drive_c/windows
+    before=$(ls -A "$windows")
+    # Wine starts a program whose folder is past MAX_PATH in the Windows
+    # folder, and its CreateProcess refuses a program path past MAX_PATH, as
+    # Windows' does: the show cannot start its data program.
+    start_show "$folder"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    grep -q "starting in the Windows directory" "$program_err" || fail "Wine did not start the show in C:\\windows"
+    ends_at_a_missing_file "$folder" "${zipped[@]}"
+    [ "$(ls -A "$windows")" = "$before" ] || fail "the Windows folder is not as found"
+    ;;
+  read-only-folder)
+    unzip_into "$run/zip"
+    chmod 555 "$run/zip"
+    # The superuser writes anywhere a mode allows nothing.
+    if [ "$(id -u)" = 0 ]; then
+      chattr +i "$run/zip" || fail "could not make the folder read-only"
+      trap 'chattr -i "$run/zip"; cleanup' EXIT
+    fi
+    start_show "$run/zip"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    grep -q "Tarnwick.dat: cannot write tarnwick.xm: Access denied" "$program_err" ||
+      fail "the data program did not say it could not write"
+    ends_at_a_missing_file "$run/zip" "${zipped[@]}"
+    ;;
+  file-held-open)
+    # A picture left from an earlier run, open in a viewer: the data program
+    # cannot replace it, and the show reads it as it stands.
+    unzip_into "$run/zip"
+    mkdir "$tmp/native"
+    (cd "$tmp/native" && "$native_dat" -o) || fail "the native data program failed"
+    mkdir "$run/zip/textures"
+    cp "$tmp/native/textures/779mask.jpg" "$run/zip/textures/"
+    hold_file "$run/zip/textures/779mask.jpg"
+    start_show "$run/zip"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    grep -q "Tarnwick.dat: cannot write textures/779mask.jpg" "$program_err" ||
+      fail "the data program did not say it could not write the held file"
+    runs_framed_then_escape "$run/zip" "${zipped[@]}" textures textures/779mask.jpg
+    cmp -s "$tmp/native/textures/779mask.jpg" "$run/zip/textures/779mask.jpg" || fail "the held file changed"
+    release_file
+    ;;
+  data-program-missing | data-program-not-runnable)
+    unzip_into "$run/zip"
+    rm "$run/zip/Tarnwick.dat"
+    [ "$case_name" = data-program-not-runnable ] && cp "$run/zip/Tarnwick.txt" "$run/zip/Tarnwick.dat"
+    found=$(cd "$run/zip" && ls -A)
+    start_show "$run/zip"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    # shellcheck disable=SC2086
+    ends_at_a_missing_file "$run/zip" $found
+    ;;
+  held-escape)
+    # Escape answers the question and stays down, repeating, while the show's
+    # window is made: it reads as held from before, not as a fresh Escape.
+    unzip_into "$run/zip"
+    start_show "$run/zip"
+    box=$(wait_for_window "Are you sure?" 120) || fail "no start-up question"
+    xdotool windowfocus --sync "$box" 2>/dev/null || fail "could not focus the question"
+    xdotool keydown Escape
+    window=$(wait_for_state framed 120) || { xdotool keyup Escape; fail "the show ended under the held Escape"; }
+    # The finger stays while the show draws: its frames read the repeats.
+    draws_frames_while 30 120 true || { xdotool keyup Escape; fail "the Escape that answered the question ended the show"; }
+    xdotool keyup Escape
+    note "Escape held over the question did not end the show"
+    press_until_gone "$window" Escape
+    expect_exit 0 60
+    expect_only "$run/zip" "${zipped[@]}"
+    ;;
+  held-f1)
+    # F1 stays down past the toggle, repeating, while the new window is made:
+    # one toggle, however long it is held.
+    unzip_into "$run/zip"
+    start_show "$run/zip"
+    answer "Are you sure?" Escape
+    window=$(wait_for_state framed 120) || fail "no framed window"
+    xdotool mousemove --window "$window" 400 300 click 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || fail "could not focus window $window"
+    xdotool keydown F1
+    window=$(wait_for_state fullscreen 120) || { xdotool keyup F1; fail "no fullscreen window after F1"; }
+    # The finger stays while the new window draws: its frames read the repeats.
+    draws_frames_while 30 120 in_state fullscreen "$window" ||
+      { xdotool keyup F1; fail "the held F1 toggled the show again"; }
+    xdotool keyup F1
+    note "F1 held over the new window toggled once"
+    press_until_gone "$window" Escape
+    expect_exit 0 60
+    expect_only "$run/zip" "${zipped[@]}"
     ;;
   *)
     fail "unknown case"

@@ -1,5 +1,6 @@
 // A child for the process tests on Windows: after a pause, writes how many
-// arguments it got, the first two, and the folder it runs in to done.txt.
+// arguments it got, the first two, and the folder it runs in (UTF-8) to
+// done.txt.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,5 +9,5 @@
 int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::ofstream("done.txt") << argc - 1 << " " << (argc > 1 ? argv[1] : "") << "|" << (argc > 2 ? argv[2] : "")
-                              << "|" << std::filesystem::current_path().string() << "\n";
+                              << "|" << std::filesystem::current_path().u8string() << "\n";
 }

@@ -252,12 +252,6 @@ expect_outcome() {  # OUTCOME [ARGUMENT]
     fatal-box)  # a fatal end: the box "Error", exit 1, the folder as found
       fatal_box
       ;;
-    jpeg-error)  # the JPEG library's own fatal error: its message, exit 1, the files stay
-      expect_exit 1 120
-      expect_out ""
-      expect_err "$2"
-      expect_as_unpacked
-      ;;
     music-error)  # one line on standard output and nothing else, exit 1, the files stay
       expect_exit 1 120
       expect_out "$2"
@@ -394,7 +388,8 @@ case "$row" in
       *-font) expect_outcome boxes 2 ;;
       *-model) expect_outcome runs ;;
       truncated-picture | truncated-model-map) expect_outcome runs "Premature end of JPEG file" ;;
-      random-picture | random-model-map) expect_outcome jpeg-error "Not a JPEG file" ;;
+      # Not a picture at all: a fatal end like a missing file.
+      random-picture | random-model-map) expect_outcome fatal-box ;;
       # Too large to decode: left without a texture.
       lying-picture | lying-model-map) expect_outcome runs ;;
       random-module) expect_outcome music-error "Unknown file format" ;;

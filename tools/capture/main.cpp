@@ -147,10 +147,10 @@ bool CheckOutput(const CaptureOptions& options, std::string* error) {
 // frame, so a piece comes out the same whichever part draws it.
 constexpr int kPieceSeconds = 4;
 
-std::string PiecePath(const std::string& folder, int64_t piece) {
+std::string PieceName(int64_t piece) {
     char name[32];
-    std::snprintf(name, sizeof name, "/piece_%05lld.mkv", static_cast<long long>(piece));
-    return folder + name;
+    std::snprintf(name, sizeof name, "piece_%05lld.mkv", static_cast<long long>(piece));
+    return name;
 }
 
 struct Plan {
@@ -187,7 +187,7 @@ bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& que
         const int64_t end = std::min(plan.range.end, first + plan.chunk_frames);
         RunUpTo(show, gl, first);
         VideoEncoder encoder;
-        if (video && !encoder.Start(PiecePath(plan.folder, chunk), gl.width(), gl.height(), options.fps, error))
+        if (video && !encoder.Start(plan.folder + "/" + PieceName(chunk), gl.width(), gl.height(), options.fps, error))
             return false;
         for (; show.Frame() < end && !queue.Failed(); show.Next()) {
             if (show.AtEnd()) {
@@ -229,7 +229,8 @@ int Capture(const CaptureOptions& options) {
     if (!FindFrames(options.fps, still ? options.at : options.from, still ? options.at : options.to,
                     video ? &wav : nullptr, &plan.range, &error))
         return Fail(error);
-    if (!wav.Close() && video) return Fail("cannot write the sound track in the run folder");
+    const bool sound_written = wav.Close();
+    if (video && !sound_written) return Fail("cannot write the sound track in the run folder");
     if (still) plan.range.end = plan.range.first + 1;
     if (plan.range.end == plan.range.first) return Fail("no frame falls between --from and --to at this --fps");
     if (!still) plan.chunk_frames = static_cast<int64_t>(kPieceSeconds) * options.fps;
@@ -253,8 +254,8 @@ int Capture(const CaptureOptions& options) {
     if (!video) return 0;
 
     std::vector<std::string> pieces;
-    for (int64_t piece = 0; piece < chunks; ++piece) pieces.push_back(PiecePath(plan.folder, piece));
-    if (!JoinVideo(pieces, run.File("pieces.txt"), run.File("sound.wav"), options.output, &error))
+    for (int64_t piece = 0; piece < chunks; ++piece) pieces.push_back(PieceName(piece));
+    if (!JoinVideo(plan.folder + "/list.txt", pieces, run.File("sound.wav"), options.output, &error))
         return Fail(error);
     std::fprintf(stderr, "%lld frames at %d per second, %lld sound frames, in %s\n",
                  static_cast<long long>(plan.range.end - plan.range.first), options.fps,

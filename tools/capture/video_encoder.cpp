@@ -118,14 +118,14 @@ bool VideoEncoder::Finish(std::string* error) {
     return Wait(child, "encoding the frames", error);
 }
 
-bool JoinVideo(const std::vector<std::string>& pieces, const std::string& list_path,
+bool JoinVideo(const std::string& list_path, const std::vector<std::string>& pieces,
                const std::string& wav_path, const std::string& output, std::string* error) {
     std::FILE* list = std::fopen(list_path.c_str(), "w");
     if (!list) {
         *error = "cannot write " + list_path + ": " + std::strerror(errno);
         return false;
     }
-    // The pieces are the capture's own files, named without quotes.
+    // The names are the capture's own, without quotes.
     std::fputs("ffconcat version 1.0\n", list);
     for (const std::string& piece : pieces) std::fprintf(list, "file '%s'\n", piece.c_str());
     if (std::fclose(list) != 0) {

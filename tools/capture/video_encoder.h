@@ -26,7 +26,7 @@ private:
 };
 
 // Puts the pictures of `pieces`, one after the other, and the sound of
-// `wav_path` into `output`; its extension chooses the container. The list of
-// pieces is written to `list_path`.
-bool JoinVideo(const std::vector<std::string>& pieces, const std::string& list_path,
+// `wav_path` into `output`; its extension chooses the container. The pieces
+// are named relative to `list_path`, where their list is written.
+bool JoinVideo(const std::string& list_path, const std::vector<std::string>& pieces,
                const std::string& wav_path, const std::string& output, std::string* error);

@@ -147,32 +147,39 @@ TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {
     EXPECT_GT(loud, 0);
 }
 
-TEST(Capture, VideoSharedAmongPartsDecodesAsTheSerialOne) {
+TEST(Capture, SequenceAndVideoSharedAmongPartsAreTheSerialOnes) {
     TempDir dir;
     // Ten frames a second make chunks of 40 frames: two here, the second
     // drawn by a part that ran through the first without drawing it. The
     // opening's backdrop turns a step a frame, so a frame missed or taken
     // twice on the way shows.
-    std::string picture[2], sound[2];
-    for (int jobs : {1, 2}) {
-        SCOPED_TRACE(jobs);
-        const std::string video = (dir / ("jobs" + std::to_string(jobs) + ".mkv")).string();
-        const Outcome run =
-            Capture("--fps 10 --from 40:0 --to 41:0 --jobs " + std::to_string(jobs) + " --video " + video);
-        ASSERT_EQ(run.code, 0) << run.output;
-        picture[jobs - 1] = Shell("ffmpeg -v error -i " + video + " -map 0:v -f rawvideo -pix_fmt rgb24 -");
-        sound[jobs - 1] = Shell("ffmpeg -v error -i " + video + " -map 0:a -f s16le -");
+    // The sequence, small to stay quick, shows that every frame is named in its place.
+    const std::string range = "--fps 10 --from 40:0 --to 41:0";
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "sequence");
+        const size_t frame_bytes = video ? 800 * 600 * 3 : 200 * 150 * 3;
+        std::string picture[2], sound[2];
+        for (int jobs : {1, 2}) {
+            const std::string output = (dir / ("jobs" + std::to_string(jobs) + (video ? ".mkv" : ""))).string();
+            const Outcome run = Capture(range + " --jobs " + std::to_string(jobs) +
+                                        (video ? " --video " : " --size 200x150 -o ") + output);
+            ASSERT_EQ(run.code, 0) << run.output;
+            // The image sequence reader stops at the first number missing.
+            const std::string input = video ? output : output + "/frame_%06d.png";
+            picture[jobs - 1] = Shell("ffmpeg -v error -i " + input + " -map 0:v -f rawvideo -pix_fmt rgb24 -");
+            if (video) sound[jobs - 1] = Shell("ffmpeg -v error -i " + output + " -map 0:a -f s16le -");
+        }
+        ASSERT_EQ(picture[0].size() % frame_bytes, 0u);
+        ASSERT_GT(picture[0].size() / frame_bytes, 40u) << "more than one chunk";
+        ASSERT_EQ(picture[1].size(), picture[0].size());
+        size_t differs = 0;
+        while (differs < picture[0].size() && picture[0][differs] == picture[1][differs]) ++differs;
+        EXPECT_EQ(differs, picture[0].size()) << "frames differ from frame " << differs / frame_bytes;
+        if (!video) continue;
+        ASSERT_FALSE(sound[0].empty());
+        EXPECT_TRUE(sound[0] == sound[1]) << "sound tracks of " << sound[0].size() << " and " << sound[1].size()
+                                          << " bytes differ";
     }
-    constexpr size_t kFrameBytes = 800 * 600 * 3;
-    ASSERT_EQ(picture[0].size() % kFrameBytes, 0u);
-    ASSERT_GT(picture[0].size() / kFrameBytes, 40u) << "more than one chunk";
-    ASSERT_EQ(picture[1].size(), picture[0].size());
-    size_t differs = 0;
-    while (differs < picture[0].size() && picture[0][differs] == picture[1][differs]) ++differs;
-    EXPECT_EQ(differs, picture[0].size()) << "frames differ from frame " << differs / kFrameBytes;
-    ASSERT_FALSE(sound[0].empty());
-    EXPECT_TRUE(sound[0] == sound[1]) << "sound tracks of " << sound[0].size() << " and " << sound[1].size()
-                                      << " bytes differ";
 }
 
 TEST(Capture, APartThatFailsFailsTheCaptureWithOneMessage) {

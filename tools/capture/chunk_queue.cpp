@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -73,9 +75,13 @@ bool RunParts(int jobs, int64_t chunks, const std::function<bool(ChunkQueue&, in
     }
     std::fflush(nullptr);
     std::vector<pid_t> parts;
+    const pid_t parent = getpid();
     for (int i = 0; i < jobs; ++i) {
         const pid_t child = fork();
         if (child == 0) {
+            // A capture stopped from outside stops its parts too.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
             close(ends[0]);
             std::string failure;
             const bool ok = part(*queue, i, &failure);

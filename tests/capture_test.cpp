@@ -1,5 +1,6 @@
 // tarnwick-capture run as a program: repeatable pictures, a video whose frame
-// count and sound length follow the module's own timing, and clear refusals.
+// count and sound length follow the module's own timing, the same video from
+// any number of parts, and clear refusals.
 #include <libopenmpt/libopenmpt.h>
 #include <sys/wait.h>
 
@@ -25,8 +26,9 @@ struct Outcome {
 
 // No audio device may be opened: a capture that tried would fail to start
 // the music on this driver.
-Outcome Capture(const std::string& args) {
-    const std::string command = "SDL_AUDIODRIVER=no-such-driver " TARNWICK_CAPTURE " " + args + " 2>&1";
+Outcome Capture(const std::string& args, const std::string& environment = "") {
+    const std::string command =
+        environment + "SDL_AUDIODRIVER=no-such-driver " TARNWICK_CAPTURE " " + args + " 2>&1";
     Outcome run{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -150,6 +152,53 @@ TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {
     EXPECT_GT(loud, 0);
 }
 
+TEST(Capture, SequenceAndVideoSharedAmongPartsAreTheSerialOnes) {
+    TempDir dir;
+    // Ten frames a second make chunks of 40 frames: two here, the second
+    // drawn by a part that ran through the first without drawing it. The
+    // opening's backdrop turns a step a frame, so a frame missed or taken
+    // twice on the way shows.
+    // The sequence, small to stay quick, shows that every frame is named in its place.
+    const std::string range = "--fps 10 --from 40:0 --to 41:0";
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "sequence");
+        const size_t frame_bytes = video ? 800 * 600 * 3 : 200 * 150 * 3;
+        std::string picture[2], sound[2];
+        for (int jobs : {1, 2}) {
+            const std::string output = (dir / ("jobs" + std::to_string(jobs) + (video ? ".mkv" : ""))).string();
+            const Outcome run = Capture(range + " --jobs " + std::to_string(jobs) +
+                                        (video ? " --video " : " --size 200x150 -o ") + output);
+            ASSERT_EQ(run.code, 0) << run.output;
+            // The image sequence reader stops at the first number missing.
+            const std::string input = video ? output : output + "/frame_%06d.png";
+            picture[jobs - 1] = Shell("ffmpeg -v error -i " + input + " -map 0:v -f rawvideo -pix_fmt rgb24 -");
+            if (video) sound[jobs - 1] = Shell("ffmpeg -v error -i " + output + " -map 0:a -f s16le -");
+        }
+        ASSERT_EQ(picture[0].size() % frame_bytes, 0u);
+        ASSERT_GT(picture[0].size() / frame_bytes, 40u) << "more than one chunk";
+        ASSERT_EQ(picture[1].size(), picture[0].size());
+        size_t differs = 0;
+        while (differs < picture[0].size() && picture[0][differs] == picture[1][differs]) ++differs;
+        EXPECT_EQ(differs, picture[0].size()) << "frames differ from frame " << differs / frame_bytes;
+        if (!video) continue;
+        ASSERT_FALSE(sound[0].empty());
+        EXPECT_TRUE(sound[0] == sound[1]) << "sound tracks of " << sound[0].size() << " and " << sound[1].size()
+                                          << " bytes differ";
+    }
+}
+
+TEST(Capture, APartThatFailsFailsTheCaptureWithOneMessage) {
+    TempDir dir;
+    const std::string video = (dir / "none.mkv").string();
+    // The parts cannot start their encoders.
+    const Outcome run = Capture("--fps 10 --from 40:0 --to 43:0 --jobs 2 --video " + video, "PATH=/nonexistent ");
+    EXPECT_EQ(run.code, 1);
+    const std::string message = "cannot start ffmpeg";
+    const size_t at = run.output.find(message);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(message, at + 1), std::string::npos) << run.output;
+}
+
 TEST(Capture, BadArgumentsAreRefusedWithAMessage) {
     TempDir dir;
     std::ofstream(dir / "plain-file") << "x";
@@ -169,6 +218,7 @@ TEST(Capture, BadArgumentsAreRefusedWithAMessage) {
         {"--at 50:0", "nothing to write"},
         {"--at 50:0 -o", "needs a value"},
         {"--fps 0 --at 50:0 -o x.png", "--fps"},
+        {"--jobs 0 --from 40:0 --to 41:0 -o frames", "--jobs"},
         {"--size 64x48 --at 50:0 -o x.png", "--size"},
         {"--at 50:0 -o " + inside_file, "cannot write"},
         {"--from 40:0 --to 41:0 --video " + inside_file, "cannot write"},

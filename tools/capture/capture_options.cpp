@@ -8,16 +8,19 @@ bool operator<(const ShowPosition& a, const ShowPosition& b) {
 
 const char kCaptureUsage[] =
     "usage: tarnwick-capture --at ORDER:ROW -o FILE.png [--fps N] [--size WxH]\n"
-    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] -o FOLDER [--fps N] [--size WxH]\n"
-    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] --video FILE [--fps N] [--size WxH]\n"
+    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] -o FOLDER [--fps N] [--size WxH] [--jobs N]\n"
+    "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] --video FILE [--fps N] [--size WxH] [--jobs N]\n"
     "Runs the show from 34:0 at a fixed frame step (60 per second by default) and writes\n"
     "the frame at --at, the frames from --from up to --to (default 34:0 to 89:0, the end)\n"
     "as FOLDER/frame_000000.png and on, or a video with the module's audio through ffmpeg.\n"
-    "--size keeps the show's 4:3 picture, centred, in a frame of another size.\n";
+    "--size keeps the show's 4:3 picture, centred, in a frame of another size.\n"
+    "--jobs shares a sequence or a video among N processes (default one per core); the\n"
+    "result is the same for any N.\n";
 
 namespace {
 
 constexpr int kMaxFps = 1000;
+constexpr int kMaxJobs = 64;
 constexpr int kMaxSide = 8192;
 // The star capture reads the lower-left 128 x 96 pixels of the frame.
 constexpr int kMinWidth = 128;
@@ -43,6 +46,18 @@ bool ParsePair(const std::string& text, char separator, long limit, long* first,
     ++at;
     if (!ParseNumber(text, &at, limit, second)) return false;
     return at == text.size();
+}
+
+bool ParseCount(const std::string& name, const std::string& text, long limit, int* count,
+                std::string* error) {
+    size_t at = 0;
+    long value = 0;
+    if (!ParseNumber(text, &at, limit, &value) || at != text.size() || value < 1) {
+        *error = name + " wants a whole number from 1 to " + std::to_string(limit) + ", not \"" + text + "\"";
+        return false;
+    }
+    *count = static_cast<int>(value);
+    return true;
 }
 
 bool ParsePosition(const std::string& name, const std::string& text, ShowPosition* position,
@@ -74,7 +89,7 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
         }
         const bool takes_value = name == "--at" || name == "--from" || name == "--to" ||
                                  name == "--fps" || name == "--size" || name == "-o" ||
-                                 name == "--video";
+                                 name == "--video" || name == "--jobs";
         if (!takes_value) {
             *error = "unknown option \"" + name + "\"";
             return false;
@@ -95,13 +110,9 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             if (!ParsePosition(name, value, name == "--from" ? &o.from : &o.to, error)) return false;
             has_range = true;
         } else if (name == "--fps") {
-            size_t at = 0;
-            long fps = 0;
-            if (!ParseNumber(value, &at, kMaxFps, &fps) || at != value.size() || fps < 1) {
-                *error = "--fps wants a whole number from 1 to 1000, not \"" + value + "\"";
-                return false;
-            }
-            o.fps = static_cast<int>(fps);
+            if (!ParseCount(name, value, kMaxFps, &o.fps, error)) return false;
+        } else if (name == "--jobs") {
+            if (!ParseCount(name, value, kMaxJobs, &o.jobs, error)) return false;
         } else if (name == "--size") {
             long w = 0, h = 0;
             if (!ParsePair(value, 'x', kMaxSide, &w, &h) || w < kMinWidth || h < kMinHeight) {

@@ -22,6 +22,8 @@ struct CaptureOptions {
     int fps = 60;
     int width = 800;
     int height = 600;
+    // Processes sharing a sequence or a video; 0 means one per core.
+    int jobs = 0;
     // The PNG (still), the folder of PNGs (sequence) or the video file.
     std::string output;
 };

@@ -2,6 +2,7 @@
 // pictures or to a video with the module's sound. See kCaptureUsage.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "harness/run_folder.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/chunk_queue.h"
 #include "tools/capture/offscreen_gl.h"
 #include "tools/capture/png_file.h"
 #include "tools/capture/show_stepper.h"
@@ -29,44 +31,70 @@ int Fail(const std::string& message, int code = 1) {
     return code;
 }
 
-// Orders as a number, for the share of the way done.
-double Place(const ShowPosition& p) { return p.order + p.row / 128.0; }
-
 // One line on standard error, rewritten in place on a terminal.
 class Progress {
 public:
-    Progress(ShowPosition from, ShowPosition to) : from_(from), to_(to), tty_(isatty(STDERR_FILENO)) {}
+    explicit Progress(int64_t frames) : frames_(frames), tty_(isatty(STDERR_FILENO)) {}
 
-    void Show(int64_t frame, ShowPosition at, bool done = false) {
+    void Show(int64_t done, bool finished = false) {
         const Clock::time_point now = Clock::now();
-        if (!done && now - last_ < std::chrono::milliseconds(tty_ ? 250 : 5000)) return;
+        if (!finished && now - last_ < std::chrono::milliseconds(tty_ ? 250 : 5000)) return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        const double rate = seconds > 0 ? static_cast<double>(frame) / seconds : 0;
-        const double share = (Place(at) - Place(from_)) / (Place(to_) - Place(from_));
-        const double left = share > 0.001 && share < 1 ? seconds * (1 - share) / share : 0;
-        std::fprintf(stderr, "%sframe %lld  at %d:%03d  %.1f frames/s  %d:%02d left%s", tty_ ? "\r" : "",
-                     static_cast<long long>(frame), at.order, at.row, rate,
-                     static_cast<int>(left) / 60, static_cast<int>(left) % 60, tty_ && !done ? "" : "\n");
+        const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+        const double left = rate > 0 ? static_cast<double>(frames_ - done) / rate : 0;
+        std::fprintf(stderr, "%sframe %lld of %lld  %.1f frames/s  %d:%02d left%s", tty_ ? "\r" : "",
+                     static_cast<long long>(done), static_cast<long long>(frames_), rate,
+                     static_cast<int>(left) / 60, static_cast<int>(left) % 60, tty_ && !finished ? "" : "\n");
     }
 
 private:
-    ShowPosition from_, to_;
+    int64_t frames_;
     bool tty_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_{};
 };
 
-// Runs the frames before `position` drawing only what later frames need.
-bool RunUpTo(ShowStepper& show, OffscreenGl& gl, ShowPosition position, Progress& progress) {
+// Frames counted from the show's start at 34:0.
+struct FrameRange {
+    int64_t first = 0;
+    int64_t end = 0;
+};
+
+// Runs the music alone to find the frames from `from` up to `to`, and hands
+// their sound to `wav` when there is one: the sound is made once, whatever
+// the number of parts that draw the picture.
+bool FindFrames(int fps, ShowPosition from, ShowPosition to, WavFile* wav, FrameRange* range,
+                std::string* error) {
+    ShowStepper music(fps);
+    if (!music.MusicLoaded()) {
+        *error = "the music could not start (tarnwick.xm unreadable?)";
+        return false;
+    }
+    while (!music.AtEnd() && music.Position() < from) music.Next();
+    if (music.AtEnd()) {
+        *error = "the music ended before " + std::to_string(from.order) + ":" + std::to_string(from.row);
+        return false;
+    }
+    range->first = music.Frame();
+    std::vector<int16_t> sound;
+    while (!music.AtEnd() && music.Position() < to) {
+        sound.clear();
+        music.Next(wav ? &sound : nullptr);
+        if (wav) wav->Append(sound);
+    }
+    range->end = music.Frame();
+    return true;
+}
+
+// The frames before `frame` drawn only as far as later frames need them.
+void RunUpTo(ShowStepper& show, OffscreenGl& gl, int64_t frame) {
     gl.DrawOnlyCaptureCorner(true);
-    while (!show.AtEnd() && show.Position() < position) {
+    while (!show.AtEnd() && show.Frame() < frame) {
         show.Draw();
         show.Next();
-        progress.Show(show.Frame(), show.Position());
     }
     gl.DrawOnlyCaptureCorner(false);
-    return !show.AtEnd();
 }
 
 std::string Absolute(const std::string& path) {
@@ -114,69 +142,126 @@ bool CheckOutput(const CaptureOptions& options, std::string* error) {
     return true;
 }
 
+// Sequences and videos are shared among the parts in chunks of this length.
+// A video is encoded a chunk at a time, each piece on its own from its first
+// frame, so a piece comes out the same whichever part draws it.
+constexpr int kPieceSeconds = 4;
+
+std::string PieceName(int64_t piece) {
+    char name[32];
+    std::snprintf(name, sizeof name, "piece_%05lld.mkv", static_cast<long long>(piece));
+    return name;
+}
+
+struct Plan {
+    FrameRange range;
+    int64_t chunk_frames = 1;
+    // Where the pieces of a video go.
+    std::string folder;
+
+    int64_t Chunks() const { return (range.end - range.first + chunk_frames - 1) / chunk_frames; }
+};
+
+// One part of the capture: the show started afresh in this process, drawing
+// the chunks it takes from `queue` and running through the frames in between.
+bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& queue, int part,
+                std::string* error) {
+    const bool still = options.mode == CaptureOptions::Mode::kStill;
+    const bool video = options.mode == CaptureOptions::Mode::kVideo;
+    OffscreenGl gl(options.width, options.height);
+    if (!gl.ok()) {
+        *error = gl.error();
+        return false;
+    }
+    // The 800 x 600 picture's projection, in the place the frame gives it.
+    SetShowView(800, 600);
+    RestoreShowViewport();
+    RunFolder run;
+    if (!run.Unpack(error)) return false;
+    ShowStepper show(options.fps);
+    if (!show.Start()) {
+        *error = "the show could not start (tarnwick.xm unreadable?)";
+        return false;
+    }
+    std::vector<uint8_t> rgb;
+    for (int64_t chunk = queue.First(part); chunk >= 0; chunk = queue.Take()) {
+        const int64_t first = plan.range.first + chunk * plan.chunk_frames;
+        const int64_t end = std::min(plan.range.end, first + plan.chunk_frames);
+        RunUpTo(show, gl, first);
+        VideoEncoder encoder;
+        if (video && !encoder.Start(plan.folder + "/" + PieceName(chunk), gl.width(), gl.height(), options.fps, error))
+            return false;
+        for (; show.Frame() < end && !queue.Failed(); show.Next()) {
+            if (show.AtEnd()) {
+                *error = "the show ended before frame " + std::to_string(show.Frame());
+                return false;
+            }
+            show.Draw();
+            gl.ReadFrame(&rgb);
+            gl.Swap();
+            if (video) {
+                if (!encoder.AddFrame(rgb.data())) {
+                    *error = "ffmpeg stopped taking frames";
+                    return false;
+                }
+            } else if (!WritePngFile(still ? options.output : FramePath(options.output, show.Frame() - plan.range.first),
+                                     gl, rgb, error)) {
+                return false;
+            }
+            queue.Count(1);
+        }
+        if (video && !encoder.Finish(error)) return false;
+    }
+    FinishShow();
+    return true;
+}
+
 int Capture(const CaptureOptions& options) {
     std::string error;
     if (!CheckOutput(options, &error)) return Fail(error);
     const bool still = options.mode == CaptureOptions::Mode::kStill;
     const bool video = options.mode == CaptureOptions::Mode::kVideo;
-    const ShowPosition from = still ? options.at : options.from;
-
-    OffscreenGl gl(options.width, options.height);
-    if (!gl.ok()) return Fail(gl.error());
-    // The 800 x 600 picture's projection, in the place the frame gives it.
-    SetShowView(800, 600);
-    RestoreShowViewport();
 
     RunFolder run;
     if (!run.Unpack(&error)) return Fail(error);
-    ShowStepper show(options.fps);
-    if (!show.Start()) return Fail("the show could not start (tarnwick.xm unreadable?)");
-
-    Progress progress(kShowStart, still ? options.at : options.to);
-    std::vector<uint8_t> rgb;
-    if (!RunUpTo(show, gl, from, progress)) return Fail("the music ended before " + std::to_string(from.order) + ":" + std::to_string(from.row));
-
-    if (still) {
-        show.Draw();
-        gl.ReadFrame(&rgb);
-        progress.Show(show.Frame(), show.Position(), true);
-        FinishShow();
-        return WritePngFile(options.output, gl, rgb, &error) ? 0 : Fail(error);
-    }
-
-    VideoEncoder encoder;
+    Plan plan;
+    plan.folder = run.File("pieces");
     WavFile wav(run.File("sound.wav"), ModuleStream::kRate);
-    const std::string picture = run.File("picture.mkv");
-    if (video) {
-        if (!wav.ok()) return Fail("cannot write the sound track in the run folder");
-        if (!encoder.Start(picture, gl.width(), gl.height(), options.fps, &error)) return Fail(error);
-    }
-    std::vector<int16_t> sound;
-    int64_t written = 0;
-    while (!show.AtEnd() && show.Position() < options.to) {
-        show.Draw();
-        gl.ReadFrame(&rgb);
-        gl.Swap();
-        if (video) {
-            if (!encoder.AddFrame(rgb.data())) return Fail("ffmpeg stopped taking frames");
-        } else if (!WritePngFile(FramePath(options.output, written), gl, rgb, &error)) {
-            return Fail(error);
-        }
-        ++written;
-        sound.clear();
-        show.Next(video ? &sound : nullptr);
-        wav.Append(sound);
-        progress.Show(show.Frame(), show.Position());
-    }
-    progress.Show(show.Frame(), show.Position(), true);
-    FinishShow();
+    if (video && !wav.ok()) return Fail("cannot write the sound track in the run folder");
+    if (!FindFrames(options.fps, still ? options.at : options.from, still ? options.at : options.to,
+                    video ? &wav : nullptr, &plan.range, &error))
+        return Fail(error);
+    const bool sound_written = wav.Close();
+    if (video && !sound_written) return Fail("cannot write the sound track in the run folder");
+    if (still) plan.range.end = plan.range.first + 1;
+    if (plan.range.end == plan.range.first) return Fail("no frame falls between --from and --to at this --fps");
+    if (!still) plan.chunk_frames = static_cast<int64_t>(kPieceSeconds) * options.fps;
+    std::error_code failed;
+    if (video && !std::filesystem::create_directory(plan.folder, failed))
+        return Fail("cannot make the folder " + plan.folder);
+
+    const int64_t chunks = plan.Chunks();
+    const int jobs = static_cast<int>(std::min<int64_t>(options.jobs, chunks));
+    Progress progress(plan.range.end - plan.range.first);
+    int64_t done = 0;
+    const bool ok = RunParts(
+        jobs, chunks, [&](ChunkQueue& queue, int part, std::string* e) { return RenderPart(options, plan, queue, part, e); },
+        [&](int64_t frames) {
+            done = frames;
+            progress.Show(done);
+        },
+        &error);
+    if (!ok) return Fail(error);
+    progress.Show(done, true);
     if (!video) return 0;
-    if (!encoder.Finish(&error)) return Fail(error);
-    if (!wav.Close()) return Fail("cannot write the sound track in the run folder");
-    if (!MuxVideo(picture, run.File("sound.wav"), options.output, &error)) return Fail(error);
+
+    std::vector<std::string> pieces;
+    for (int64_t piece = 0; piece < chunks; ++piece) pieces.push_back(PieceName(piece));
+    if (!JoinVideo(plan.folder + "/list.txt", pieces, run.File("sound.wav"), options.output, &error))
+        return Fail(error);
     std::fprintf(stderr, "%lld frames at %d per second, %lld sound frames, in %s\n",
-                 static_cast<long long>(written), options.fps, static_cast<long long>(wav.Frames()),
-                 options.output.c_str());
+                 static_cast<long long>(plan.range.end - plan.range.first), options.fps,
+                 static_cast<long long>(wav.Frames()), options.output.c_str());
     return 0;
 }
 
@@ -194,5 +279,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     options.output = Absolute(options.output);
+    if (options.jobs == 0) options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     return Capture(options);
 }

@@ -15,7 +15,7 @@ ShowStepper::~ShowStepper() {
 int64_t ShowStepper::CounterNow(void* stepper) { return static_cast<ShowStepper*>(stepper)->frame_; }
 
 bool ShowStepper::Start() {
-    if (music_.Error() != 0) return false;
+    if (!MusicLoaded()) return false;
     // The counter ticks once a frame: the show's clock reads frame / fps.
     SetPerformanceCounterSource(CounterNow, this, fps_);
     SetMusicPositionSource(&music_);

@@ -15,9 +15,10 @@ public:
     ShowStepper(const ShowStepper&) = delete;
     ShowStepper& operator=(const ShowStepper&) = delete;
 
-    // Loads the module and runs InitDemo with no audio device; false when
-    // either cannot start.
+    // Runs InitDemo with no audio device; false when it or the module
+    // cannot start. Without it the stepper moves the music alone.
     bool Start();
+    bool MusicLoaded() const { return music_.Error() == 0; }
     int64_t Frame() const { return frame_; }
     // Where the music is at the current frame.
     ShowPosition Position();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -117,12 +118,24 @@ bool VideoEncoder::Finish(std::string* error) {
     return Wait(child, "encoding the frames", error);
 }
 
-bool MuxVideo(const std::string& picture_path, const std::string& wav_path,
-              const std::string& output, std::string* error) {
+bool JoinVideo(const std::string& list_path, const std::vector<std::string>& pieces,
+               const std::string& wav_path, const std::string& output, std::string* error) {
+    std::FILE* list = std::fopen(list_path.c_str(), "w");
+    if (!list) {
+        *error = "cannot write " + list_path + ": " + std::strerror(errno);
+        return false;
+    }
+    // The names are the capture's own, without quotes.
+    std::fputs("ffconcat version 1.0\n", list);
+    for (const std::string& piece : pieces) std::fprintf(list, "file '%s'\n", piece.c_str());
+    if (std::fclose(list) != 0) {
+        *error = "cannot write " + list_path;
+        return false;
+    }
     // PCM keeps the track exactly as long as the picture; MP4 files carry AAC.
     const bool mp4 = EndsWith(output, ".mp4") || EndsWith(output, ".m4v") || EndsWith(output, ".mov");
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                      "-i", picture_path, "-i", wav_path,
+                                      "-f", "concat", "-safe", "0", "-i", list_path, "-i", wav_path,
                                       "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
     if (mp4) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
     else args.insert(args.end(), {"-c:a", "pcm_s16le"});

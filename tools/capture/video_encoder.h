@@ -1,11 +1,12 @@
 #pragma once
-// Video through Debian's ffmpeg: the frames are piped raw into an encoder
-// writing the picture alone, and the picture is then put together with the
-// audio track in the requested file.
+// Video through Debian's ffmpeg: the frames are piped raw into encoders
+// writing the picture alone in pieces, and the pieces are then joined without
+// a new encoding and put together with the audio track in the requested file.
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class VideoEncoder {
 public:
@@ -24,7 +25,8 @@ private:
     size_t frame_bytes_ = 0;
 };
 
-// Puts the picture of `picture_path` and the sound of `wav_path` into
-// `output`; its extension chooses the container.
-bool MuxVideo(const std::string& picture_path, const std::string& wav_path,
-              const std::string& output, std::string* error);
+// Puts the pictures of `pieces`, one after the other, and the sound of
+// `wav_path` into `output`; its extension chooses the container. The pieces
+// are named relative to `list_path`, where their list is written.
+bool JoinVideo(const std::string& list_path, const std::vector<std::string>& pieces,
+               const std::string& wav_path, const std::string& output, std::string* error);

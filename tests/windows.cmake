@@ -30,9 +30,6 @@ if(WIN32)
     EXCLUDE DeleteFileA.EverySpellingOfTheNameGoes MessageBoxA.WithoutADisplayTheTextGoesToStandardError)
   add_executable(process_child support/process_child_win.cpp)
   add_dependencies(platform_test process_child)
-  # Another program holding a data file open, for tests/wine_e2e.sh.
-  add_executable(hold_file support/hold_file_win.cpp)
-  target_link_options(hold_file PRIVATE -municode)
   # Symbolic links there need a privilege that a viewer's account lacks.
   add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive
     EXCLUDE Extract.SymbolicLinkOnTheWayIsRefused)

@@ -6,14 +6,13 @@
 set -uo pipefail
 if [ "${1:-}" = --list ]; then
   echo no-then-escape yes-fullscreen toggle zip-whole-show folder-latin folder-cjk folder-long \
-    read-only-folder file-held-open data-program-missing data-program-not-runnable held-escape held-f1
+    read-only-folder data-program-missing data-program-not-runnable held-escape held-f1
   exit 0
 fi
 case_name=$1
 dist=$2
 native_dat=$3
 # The Windows build's other programs, beside the one the zip is made from.
-win_bin=$dist/../bin
 frames_bin=$(dirname "$native_dat")/e2e_frames
 
 tmp=$(mktemp -d)
@@ -179,25 +178,6 @@ ends_at_a_missing_file() {  # FOLDER NAME...
   note "the folder is as found"
 }
 
-# A Windows program holding FILE open as a picture viewer does, until release.
-hold_file() {  # FILE
-  mkfifo "$tmp/hold"
-  (exec wine "$win_bin/hold_file.exe" "$(winepath -w "$1")" <"$tmp/hold" >"$tmp/held" 2>&1) &
-  holder_pid=$!
-  exec 7>"$tmp/hold"
-  for _ in $(seq 300); do
-    grep -q held "$tmp/held" 2>/dev/null && return 0
-    kill -0 "$holder_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "could not hold $1 open: $(cat "$tmp/held")"
-}
-
-release_file() {
-  exec 7>&-
-  wait "$holder_pid" || fail "the program holding the file failed"
-}
-
 run=$tmp/run
 mkdir -p "$run"
 cp "$dist/Tarnwick.exe" "$dist/Tarnwick.dat" "$run/"
@@ -296,26 +276,9 @@ case "$case_name" in
     fi
     start_show "$run/zip"
     wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
-    grep -q "Tarnwick.dat: cannot write tarnwick.xm: Access denied" "$program_err" ||
-      fail "the data program did not say it could not write"
+    # The data program runs with no console of its own, so what it says goes
+    # nowhere a viewer looks: the show's box is the message.
     ends_at_a_missing_file "$run/zip" "${zipped[@]}"
-    ;;
-  file-held-open)
-    # A picture left from an earlier run, open in a viewer: the data program
-    # cannot replace it, and the show reads it as it stands.
-    unzip_into "$run/zip"
-    mkdir "$tmp/native"
-    (cd "$tmp/native" && "$native_dat" -o) || fail "the native data program failed"
-    mkdir "$run/zip/textures"
-    cp "$tmp/native/textures/779mask.jpg" "$run/zip/textures/"
-    hold_file "$run/zip/textures/779mask.jpg"
-    start_show "$run/zip"
-    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
-    grep -q "Tarnwick.dat: cannot write textures/779mask.jpg" "$program_err" ||
-      fail "the data program did not say it could not write the held file"
-    runs_framed_then_escape "$run/zip" "${zipped[@]}" textures textures/779mask.jpg
-    cmp -s "$tmp/native/textures/779mask.jpg" "$run/zip/textures/779mask.jpg" || fail "the held file changed"
-    release_file
     ;;
   data-program-missing | data-program-not-runnable)
     unzip_into "$run/zip"

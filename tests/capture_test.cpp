@@ -28,7 +28,7 @@ struct Outcome {
 // the music on this driver.
 Outcome Capture(const std::string& args, const std::string& environment = "") {
     const std::string command =
-        environment + "SDL_AUDIODRIVER=no-such-driver " TARNWICK_CAPTURE " " + args + " 2>&1";
+        environment + "SDL_AUDIODRIVER=no-such-driver '" TARNWICK_CAPTURE "' " + args + " 2>&1";
     Outcome run{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

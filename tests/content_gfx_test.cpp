@@ -68,10 +68,12 @@ TEST(ContentThroughShowReaders, EveryJpegLoadsAsATextureOfItsSize) {
         {"textures/tarnwickmask.jpg", 512}, {"textures/ready.jpg", 512}, {"textures/779.jpg", 256},
         {"textures/779mask.jpg", 256}, {"tex9.jpg", 256},
     };
+    // The loader lowercases the whole path, as the show's relative names allow.
+    ScopedCwd cwd(kDir);
     for (const auto& c : cases) {
-        ASSERT_TRUE(fs::exists(kDir / c.name)) << c.name;  // a missing file would end the process
+        ASSERT_TRUE(fs::exists(c.name)) << c.name;  // a missing file would end the process
         RvTexture texture;
-        texture.Load((kDir / c.name).c_str());
+        texture.Load(c.name);
         ASSERT_NE(texture.texture_id, 0u) << c.name;
         GLint width = 0, height = 0;
         glBindTexture(GL_TEXTURE_2D, texture.texture_id);

@@ -23,7 +23,7 @@ struct ToolRun {
 ToolRun Inspect(const TempDir& dir, const std::string& args) {
     const std::string err_path = (dir / "stderr.txt").string();
     // Mesa's own allocations outlive the tool; the leak checker, when built in, would count them.
-    const std::string command = "LSAN_OPTIONS=detect_leaks=0 " + std::string(TARNWICK_INSPECT) + " " + args + " 2>" + err_path;
+    const std::string command = "LSAN_OPTIONS=detect_leaks=0 '" + std::string(TARNWICK_INSPECT) + "' " + args + " 2>" + err_path;
     ToolRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];

@@ -283,7 +283,7 @@ TEST(XmModuleTest, NeverClipsAndNoOrderFallsSilent) {
 TEST(XmModuleTest, GeneratorWritesTheSameBytesEveryTime) {
     TempDir dir;
     std::string out = (dir / "again.xm").string();
-    ASSERT_EQ(std::system((std::string(MAKE_TARNWICK_XM) + " " + out).c_str()), 0);
+    ASSERT_EQ(std::system(("'" + std::string(MAKE_TARNWICK_XM) + "' " + out).c_str()), 0);
     EXPECT_EQ(ReadFile(out), ModuleBytes());
 }
 

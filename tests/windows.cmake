@@ -33,7 +33,10 @@ if(WIN32)
   # Symbolic links there need a privilege that a viewer's account lacks.
   add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive
     EXCLUDE Extract.SymbolicLinkOnTheWayIsRefused)
-  add_windows_test(diag_test SOURCES diag_test.cpp LIBRARIES tarnwick_diag)
+  # A fatal end's box is a window there that waits for its answer; the Wine
+  # end-to-end rows answer it.
+  add_windows_test(diag_test SOURCES diag_test.cpp LIBRARIES tarnwick_diag
+    EXCLUDE FatalError.UndoesTheStartThenSaysWhatFailedAndEndsWithCodeOne)
   add_windows_test(app_test SOURCES app_test.cpp app_test_hooks.cpp LIBRARIES tarnwick_app
     EXCLUDE ShellRegistration.ASecondRegistrationOfTheClassFails)
 
@@ -47,7 +50,8 @@ if(WIN32)
   add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
     EXCLUDE BmpReader.ReadingFromDiskShowsTheBoxOnFailure)
   add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
-    EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension)
+    EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension
+            TextureTest.MissingFilesEndTheProcessWithTheirNameAndCodeOne)
   add_windows_test(gfx_model3ds_test SOURCES gfx_model3ds_test.cpp
     LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
     EXCLUDE ModelGlTest.LoadTakesTextureDirFromThePathAndGivesEveryMaterialATexture)

@@ -45,5 +45,6 @@ run_suite "$build"
 # leak check, 98 for UBSan), never the 1 that rows expect of a failure.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=99:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+# The sanitizers split their options at spaces: a path is quoted.
+export LSAN_OPTIONS="suppressions='$root/scripts/lsan.supp':print_suppressions=0"
 run_suite "$asan_build"

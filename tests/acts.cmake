@@ -18,5 +18,5 @@ if(TARGET tarnwick_gfx AND TARGET tarnwick_music)
   endif()
   add_test(NAME acts_show COMMAND acts_show_test)
   set_tests_properties(acts_show PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 1200
-                       ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp")
+                       ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions='${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp'")
 endif()

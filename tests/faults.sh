@@ -345,7 +345,13 @@ case "$row" in
     # clone and its build out of nobody's reach as in a private home folder.
     cp "$bin/tarnwick" "$exe/tarnwick"
     source_dir=$(cd "$(dirname "$0")/.." && pwd)
-    (cd "$run" && exec "$source_dir/harness/run_as_nobody.sh" "$source_dir" "$(dirname "$bin")" -- \
+    # The leak checker reads its suppressions as nobody too: a copy beside the show's.
+    lsan=${LSAN_OPTIONS:-}
+    if [[ $lsan =~ suppressions=\'([^\']*)\' ]]; then
+      cp "${BASH_REMATCH[1]}" "$exe/lsan.supp"
+      lsan=${lsan/"${BASH_REMATCH[0]}"/suppressions=\'$exe/lsan.supp\'}
+    fi
+    (cd "$run" && LSAN_OPTIONS=$lsan exec "$source_dir/harness/run_as_nobody.sh" "$source_dir" "$(dirname "$bin")" -- \
       "$exe/tarnwick" >"$tmp/out" 2>"$tmp/err") &
     app_pid=$!
     answer_box "Are you sure?" Escape

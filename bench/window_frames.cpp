@@ -13,16 +13,13 @@
 //
 // Works the same for a native program and for one under Wine, which puts its
 // OpenGL frames on the same X server through the same Mesa.
-#include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
-#include <poll.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "harness/server_frames.h"
 #include "tarnwick_song.h"
 
 namespace {
@@ -87,18 +84,11 @@ void Report(const std::vector<int64_t>& frames) {
 }  // namespace
 
 int main() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "window_frames: no X display\n");
+    ServerFrames server;
+    if (!server.ok()) {
+        std::fprintf(stderr, "window_frames: %s\n", server.error().c_str());
         return 1;
     }
-    int event_base = 0, error_base = 0;
-    if (!XDamageQueryExtension(display, &event_base, &error_base)) {
-        std::fprintf(stderr, "window_frames: the X server has no DAMAGE extension\n");
-        return 1;
-    }
-    XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
-    XSync(display, False);
     std::signal(SIGTERM, Stop);
     std::signal(SIGINT, Stop);
     // Whoever started us may wait for this line before starting the show.
@@ -108,24 +98,13 @@ int main() {
     // millisecond clock may wrap during a show.
     std::vector<int64_t> frames;
     frames.reserve(1 << 16);
-    Time last = 0;
-    pollfd x{ConnectionNumber(display), POLLIN, 0};
+    uint32_t last = 0, at = 0;
     while (!stop) {
-        if (XPending(display) == 0) {
-            poll(&x, 1, 100);
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != event_base + XDamageNotify) continue;
-        const XRectangle& area = reinterpret_cast<XDamageNotifyEvent*>(&event)->area;
-        if (area.width != 800 || area.height != 600) continue;
-        const Time at = reinterpret_cast<XDamageNotifyEvent*>(&event)->timestamp;
+        if (!server.Next(100, &at)) continue;
         const int64_t step = frames.empty() ? 0 : static_cast<uint32_t>(at - last);
         frames.push_back((frames.empty() ? 0 : frames.back()) + step * 1000000);
         last = at;
     }
     Report(frames);
-    XCloseDisplay(display);
     return 0;
 }

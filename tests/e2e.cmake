@@ -5,10 +5,9 @@ target_link_libraries(tarnwick_probe PRIVATE tarnwick_app)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(e2e_xclose e2e_xclose.cpp)
 target_link_libraries(e2e_xclose PRIVATE PkgConfig::X11)
-pkg_check_modules(XDAMAGE REQUIRED IMPORTED_TARGET xdamage)
 # The Windows pass's end-to-end cases wait on it: built natively.
 add_executable(e2e_frames e2e_frames.cpp)
-target_link_libraries(e2e_frames PRIVATE PkgConfig::XDAMAGE PkgConfig::X11)
+target_link_libraries(e2e_frames PRIVATE tarnwick_server_frames)
 
 foreach(scenario no-then-escape yes-refused yes-fullscreen toggle-show toggle-cycles escape close minimise
                  ends-itself no-data-program held-escape held-f1 sound)

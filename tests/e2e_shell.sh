@@ -54,6 +54,7 @@ hold_key() {  # KEY PRESSED-AT(date +%s%N) MILLISECONDS
   local deadline=$(($2 + $3 * 1000000)) frames_at
   expect_frames_grow "with $1 held"
   frames_at=$(date +%s%N)
+  # The hold is the stimulus: a dwell on purpose, checked as it goes.
   while [ "$(date +%s%N)" -lt "$deadline" ] || [ "$(date +%s%N)" -lt $((frames_at + 500000000)) ]; do
     alive || { xdotool keyup "$1"; fail "the show ended while $1 was held"; }
     sleep 0.05
@@ -256,7 +257,8 @@ cleanup running=0 drawn=1"
       [ $SECONDS -lt $deadline ] || fail "frames still drawn 10 s after minimising"
       before=$after
     done
-    # Watched for a while: none drawn at all while minimised.
+    # An absence can only be watched for a span: a dwell on purpose, some
+    # thirty frames' worth, in which none may be drawn while minimised.
     sleep 1.5
     after=$(frames)
     [ "$before" = "$after" ] || fail "frames drawn while minimised ($before then $after)"

@@ -281,7 +281,7 @@ keys_at() {  # ORDER mash|plain escape|close
     for _ in $(seq 12); do
       window=$(window_named Tarnwick)
       [ -n "$window" ] && xdotool windowfocus "$window" key --delay 10 F1 2>/dev/null
-      sleep 0.05
+      sleep 0.05  # the pace of a viewer mashing the key: the stimulus, not a wait
     done
     note "pressed F1 twelve times"
     # A press shorter than a frame can go unseen (the show reads keys once a

@@ -7,6 +7,9 @@
 HiddenGl::HiddenGl(const char* title, int width, int height) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL would turn SIGINT and SIGTERM into events that nothing here reads,
+    // and the program could then be stopped only by force.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no video driver: ") + SDL_GetError();
         return;

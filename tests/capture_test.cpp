@@ -3,9 +3,13 @@
 // any number of parts, and clear refusals.
 #include <libopenmpt/libopenmpt.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -197,6 +201,71 @@ TEST(Capture, APartThatFailsFailsTheCaptureWithOneMessage) {
     const size_t at = run.output.find(message);
     ASSERT_NE(at, std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(message, at + 1), std::string::npos) << run.output;
+}
+
+// The files under `folder` whose name starts with `prefix`.
+int CountFiles(const std::filesystem::path& folder, const std::string& prefix) {
+    int count = 0;
+    std::error_code failed;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, failed);
+         !failed && it != std::filesystem::recursive_directory_iterator(); it.increment(failed))
+        count += it->path().filename().string().rfind(prefix, 0) == 0;
+    return count;
+}
+
+// The process's children, as the kernel lists them.
+std::vector<pid_t> Children(pid_t pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+}
+
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+// Stopped from outside, as a session's end or `timeout` stops it, a capture
+// ends its parts and removes its run folder, whose pieces can be gigabytes.
+TEST(Capture, StoppedFromOutsideItEndsItsPartsAndLeavesNoFilesBehind) {
+    TempDir dir;
+    const std::filesystem::path scratch = dir / "tmp";
+    std::filesystem::create_directory(scratch);
+    const std::string video = (dir / "show.mkv").string(), log = (dir / "log").string();
+    const pid_t capture = fork();
+    ASSERT_GE(capture, 0);
+    if (capture == 0) {
+        setenv("TMPDIR", scratch.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        if (std::freopen(log.c_str(), "w", stderr))
+            execl(TARNWICK_CAPTURE, TARNWICK_CAPTURE, "--fps", "30", "--from", "40:0", "--to", "88:0", "--jobs",
+                  "2", "--video", video.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Both parts are drawing once each has begun a piece of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (CountFiles(scratch, "piece_") < 2 && waitpid(capture, nullptr, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<pid_t> parts = Children(capture);
+    ASSERT_GE(CountFiles(scratch, "piece_"), 2) << Read(log);
+
+    kill(capture, SIGTERM);
+    int status = 0;
+    while (waitpid(capture, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (pid_t part : parts) {
+        EXPECT_FALSE(Running(part)) << "part " << part << " still runs";
+        kill(part, SIGKILL);
+    }
+    kill(capture, SIGKILL);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_NE(Read(log).find("stopped: Terminated"), std::string::npos) << Read(log);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch)) << CountFiles(scratch, "") << " files left";
 }
 
 TEST(Capture, BadArgumentsAreRefusedWithAMessage) {

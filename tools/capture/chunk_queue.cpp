@@ -17,6 +17,27 @@
 // The queue lives in memory shared by the parts' processes.
 static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void NoteStop(int signal) { stop_signal = signal; }
+
+}  // namespace
+
+void StopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int StopSignal() { return stop_signal; }
+
+std::string StopMessage() { return std::string("stopped: ") + strsignal(stop_signal); }
+
+bool ChunkQueue::Failed() const { return failed_.load() || stop_signal != 0; }
+
 int64_t ChunkQueue::First(int part) const { return !failed_.load() && part < chunks_ ? part : -1; }
 
 int64_t ChunkQueue::Take() {
@@ -57,7 +78,9 @@ bool RunParts(int jobs, int64_t chunks, const std::function<bool(ChunkQueue&, in
               const std::function<void(int64_t)>& report, std::string* error) {
     if (jobs <= 1) {
         ChunkQueue queue(chunks, 1, &report);
-        return part(queue, 0, error);
+        const bool ok = part(queue, 0, error);
+        if (stop_signal) *error = StopMessage();
+        return ok && !stop_signal;
     }
     void* shared = mmap(nullptr, sizeof(ChunkQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
@@ -84,8 +107,9 @@ bool RunParts(int jobs, int64_t chunks, const std::function<bool(ChunkQueue&, in
             if (getppid() != parent) _exit(1);
             close(ends[0]);
             std::string failure;
-            const bool ok = part(*queue, i, &failure);
-            if (!ok) queue->Fail(failure);
+            // A part stopped on its own has left its chunk unfinished.
+            const bool ok = part(*queue, i, &failure) && !stop_signal;
+            if (!ok) queue->Fail(stop_signal ? StopMessage() : failure);
             std::fflush(nullptr);
             _exit(ok ? 0 : 1);
         }
@@ -100,6 +124,7 @@ bool RunParts(int jobs, int64_t chunks, const std::function<bool(ChunkQueue&, in
     for (;;) {
         report(queue->Counted());
         const int ready = poll(&end, 1, 250);
+        if (stop_signal) queue->Fail(StopMessage());
         if (ready < 0 && errno != EINTR) break;
         char byte;
         if (ready > 0 && read(ends[0], &byte, 1) <= 0) break;

@@ -25,7 +25,8 @@ public:
     int64_t Counted() const { return counted_.load(); }
     // Stops the other parts; the first failure's message is the one kept.
     void Fail(const std::string& error);
-    bool Failed() const { return failed_.load(); }
+    // Also true once this process was asked to stop (see StopOnSignals).
+    bool Failed() const;
     std::string Error() const { return error_; }
 
 private:
@@ -37,10 +38,20 @@ private:
     const std::function<void(int64_t)>* report_;
 };
 
+// From now on SIGINT, SIGTERM and SIGHUP stop the capture as a failed part
+// would: the parts finish the frame they draw and end, so the caller can
+// still remove what it made. The parts inherit it, so a part stopped on its
+// own (its parent gone) ends the same way.
+void StopOnSignals();
+// The signal that asked this process to stop, or 0, and that said in words.
+int StopSignal();
+std::string StopMessage();
+
 // Runs `part` in `jobs` processes forked from this one, or in this process
 // when `jobs` is 1, until the `chunks` are done; `part` gets the queue and its
 // own number, takes its chunks and returns false with its error. `report` gets the frames done
 // a few times a second. False with the first failure in `error` when a part
-// failed or ended by a signal; the other parts are then stopped.
+// failed or ended by a signal, or when this process was asked to stop; the
+// other parts are then stopped.
 bool RunParts(int jobs, int64_t chunks, const std::function<bool(ChunkQueue&, int, std::string*)>& part,
               const std::function<void(int64_t)>& report, std::string* error);

@@ -78,13 +78,14 @@ bool FindFrames(int fps, ShowPosition from, ShowPosition to, WavFile* wav, Frame
     }
     range->first = music.Frame();
     std::vector<int16_t> sound;
-    while (!music.AtEnd() && music.Position() < to) {
+    while (!music.AtEnd() && music.Position() < to && !StopSignal()) {
         sound.clear();
         music.Next(wav ? &sound : nullptr);
         if (wav) wav->Append(sound);
     }
     range->end = music.Frame();
-    return true;
+    if (StopSignal()) *error = StopMessage();
+    return !StopSignal();
 }
 
 // The frames before `frame` drawn only as far as later frames need them.
@@ -222,6 +223,7 @@ int Capture(const CaptureOptions& options) {
     const bool still = options.mode == CaptureOptions::Mode::kStill;
     const bool video = options.mode == CaptureOptions::Mode::kVideo;
 
+    StopOnSignals();
     RunFolder run;
     if (!run.Unpack(&error)) return Fail(error);
     Plan plan;
@@ -255,6 +257,7 @@ int Capture(const CaptureOptions& options) {
     progress.Show(done, true);
     if (!video) return 0;
 
+    if (StopSignal()) return Fail(StopMessage());
     std::vector<std::string> pieces;
     for (int64_t piece = 0; piece < chunks; ++piece) pieces.push_back(PieceName(piece));
     if (!JoinVideo(plan.folder + "/list.txt", pieces, run.File("sound.wav"), options.output, &error))

@@ -1,6 +1,7 @@
 // The show's costs on this machine, printed as a table a script can read:
 //
 //   act NAME order O median_ms M p99_ms P floor_ms F ratio R
+//   worst NAME ms W at ORDER:ROW longest PART MS
 //   audio_cpu_percent A
 //   peak_rss_mb R
 //   steps NAME STEP MS ... (each act's frame split by the timeline's steps)
@@ -9,8 +10,10 @@
 // 34:0 at 60 frames a second with the music offline in lock-step; the frames
 // between the measured stretches draw only the corner the capture texture
 // needs. The floor is a frame that only clears and swaps, timed right after
-// each act. The split by steps waits for the driver at each step, so its parts
-// add up to more than the frame. Start-up and allocations are the real show's,
+// each act. The worst frame's longest part is a step's own time on this thread
+// (the driver queues its drawing) or "swap_and_finish", where the software
+// rasteriser does the drawing queued. The split by steps waits for the driver
+// at each step, so its parts add up to more than the frame. Start-up and allocations are the real show's,
 // measured from outside it by bench/real_show.sh.
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -87,16 +90,45 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double TimedFrame(OffscreenGl& gl, ShowStepper* show) {
+// A frame's time and its longest part, timed without waiting for the driver
+// between steps, so the frame itself is as the show draws it.
+struct FrameTime {
+    double ms = 0;
+    const char* longest = "";
+    double longest_ms = 0;
+    Clock::time_point step_start;
+    int step = 0;
+
+    void Part(const char* name, Clock::time_point now) {
+        const double part = Ms(step_start, now);
+        if (part > longest_ms) longest = name, longest_ms = part;
+        step_start = now;
+    }
+    static void Hook(int step, void* self) {
+        auto* frame = static_cast<FrameTime*>(self);
+        frame->Part(kStepNames[frame->step], Clock::now());
+        frame->step = step;
+    }
+};
+
+FrameTime TimedFrame(OffscreenGl& gl, ShowStepper* show) {
+    FrameTime frame;
     const Clock::time_point start = Clock::now();
+    frame.step_start = start;
     if (show) {
+        SetStepHook(FrameTime::Hook, &frame);
         show->Draw();
+        SetStepHook(nullptr, nullptr);
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    frame.Part(kStepNames[frame.step], Clock::now());
     gl.Swap();
     glFinish();
-    return Ms(start, Clock::now());
+    const Clock::time_point end = Clock::now();
+    frame.Part("swap_and_finish", end);
+    frame.ms = Ms(start, end);
+    return frame;
 }
 
 // The whole show from 34:0 to its end, with the acts' stretches timed.
@@ -127,11 +159,15 @@ bool Frames() {
     for (const Act& act : kActs) {
         draw_corner_until(ShowPosition{act.order, 0});
         std::vector<double> times, floor;
+        FrameTime worst;
+        ShowPosition worst_at;
         for (int i = 0; i < kMeasuredFrames && !show.AtEnd(); ++i) {
-            times.push_back(TimedFrame(gl, &show));
+            const FrameTime frame = TimedFrame(gl, &show);
+            times.push_back(frame.ms);
+            if (frame.ms > worst.ms) worst = frame, worst_at = show.Position();
             show.Next();
         }
-        for (int i = 0; i < kMeasuredFrames; ++i) floor.push_back(TimedFrame(gl, nullptr));
+        for (int i = 0; i < kMeasuredFrames; ++i) floor.push_back(TimedFrame(gl, nullptr).ms);
         if (times.empty()) continue;
         StepSplit split;
         SetStepHook(StepSplit::Hook, &split);
@@ -150,6 +186,8 @@ bool Frames() {
         const double median = Percentile(times, 0.5), floor_median = Percentile(floor, 0.5);
         std::printf("act %s order %d median_ms %.2f p99_ms %.2f floor_ms %.2f ratio %.1f\n", act.name,
                     act.order, median, Percentile(times, 0.99), floor_median, median / floor_median);
+        std::printf("worst %s ms %.2f at %d:%d longest %s %.2f\n", act.name, worst.ms, worst_at.order, worst_at.row,
+                    worst.longest, worst.longest_ms);
         std::printf("steps %s", act.name);
         for (int step = 0; step < kSteps; ++step)
             if (split.ms[step].size() * 2 > kSplitFrames)

@@ -117,18 +117,27 @@ TEST_F(LivePlayback, NeverGoesBack) {
 }
 
 TEST_F(LivePlayback, AdvancesAtTheModulesTempoAsHeard) {
-    // From the first row change to the last one, timed on the driver's output.
+    // Row changes timed on the driver's output, each by the first reading
+    // after it. A change the watcher itself saw late (its previous reading
+    // more than 2 ms before) is left out: that lateness is the watcher's
+    // scheduling on a busy machine, not the player's tempo.
+    const double tight = 0.002 * 44100;
     const Reading* first = nullptr;
     const Reading* last = nullptr;
+    int last_row = 0;
     for (size_t i = 1; i < readings_.size(); ++i) {
         const Reading &a = readings_[i - 1], &b = readings_[i];
         if (RowIndex(a.order, a.row) == RowIndex(b.order, b.row)) continue;
+        last_row = RowIndex(b.order, b.row);
+        if (b.heard - a.heard > tight) continue;
         if (!first) first = &b;
         last = &b;
     }
-    ASSERT_TRUE(first && last && last != first);
-    double rows = RowIndex(last->order, last->row) - RowIndex(first->order, first->row);
-    EXPECT_EQ(rows, kRows34 + kRows35 - 2);
+    EXPECT_EQ(last_row, kRows34 + kRows35 - 1) << "the watcher never saw the last row";
+    ASSERT_TRUE(first && last);
+    const double rows = RowIndex(last->order, last->row) - RowIndex(first->order, first->row);
+    // Over most of the module, the 2 ms either end may be off is far inside 1 %.
+    ASSERT_GE(rows, kRows34);
     EXPECT_NEAR(rows / ((last->heard - first->heard) / 44100), kRowsPerSecond, kRowsPerSecond * 0.01);
 }
 

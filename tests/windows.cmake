@@ -47,7 +47,7 @@ if(WIN32)
   target_link_libraries(tarnwick_gfx_test_files PUBLIC tarnwick_file_writers JPEG::JPEG)
   # These cases read the loaders' boxes from standard error, where they go
   # only on Linux without a display; on Windows a box is a window that waits.
-  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
+  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx tarnwick_file_writers
     EXCLUDE BmpReader.ReadingFromDiskShowsTheBoxOnFailure)
   add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
     EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension

@@ -58,7 +58,7 @@ if(WIN32)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
   target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_file_writers
-                        tarnwick_square_module JPEG::JPEG)
+                        tarnwick_square_module)
   add_windows_test(demo_timeline_test SOURCES demo_timeline_test.cpp demo_acts_double.cpp
     LIBRARIES tarnwick_demo_test_support)
   foreach(name overlay text_writer bezier)

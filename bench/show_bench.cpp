@@ -28,11 +28,11 @@
 #include "demo/demo.h"
 #include "demo/timeline.h"
 #include "diag/display.h"
+#include "harness/offscreen_gl.h"
 #include "harness/run_folder.h"
+#include "harness/show_stepper.h"
 #include "music/lockstep_music.h"
 #include "music/module_stream.h"
-#include "tools/capture/offscreen_gl.h"
-#include "tools/capture/show_stepper.h"
 
 namespace {
 

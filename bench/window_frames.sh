@@ -21,7 +21,7 @@ label=window_frames
 tmp=$(mktemp -d)
 program_err=$tmp/err
 logs=(show "$tmp/err")
-source "$root/tests/x_session.sh"
+source "$root/harness/x_session.sh"
 watcher=""
 trap '[ -n "$watcher" ] && kill "$watcher" 2>/dev/null; wineserver -k 2>/dev/null; cleanup' EXIT
 start_display 1024x768x24

@@ -71,104 +71,53 @@ bool CropGenerated(const fs::path& path, Crop* crop) {
 
 const uint8_t* Pixel(const Crop& c, int x, int y) { return &c.rgb[(static_cast<size_t>(y) * c.width + x) * 3]; }
 
-// Pixel rows, bottom first, each padded to four bytes.
-Bytes Rows24(const Crop& c) {
-    Bytes rows;
-    for (int y = c.height - 1; y >= 0; --y) {
-        for (int x = 0; x < c.width; ++x) {
-            const uint8_t* p = Pixel(c, x, y);
-            rows.insert(rows.end(), {p[2], p[1], p[0]});
-        }
-        while (rows.size() % 4) rows.push_back(0);
-    }
-    return rows;
-}
-
-Bytes InfoHeader(const Crop& c, int bits, uint32_t compression, uint32_t image_size, uint32_t colours) {
-    Bytes h;
-    AppendLe32(h, 40);
-    AppendLe32(h, static_cast<uint32_t>(c.width));
-    AppendLe32(h, static_cast<uint32_t>(c.height));
-    AppendLe16(h, 1);
-    AppendLe16(h, static_cast<uint16_t>(bits));
-    AppendLe32(h, compression);
-    AppendLe32(h, image_size);
-    AppendLe32(h, 2835);
-    AppendLe32(h, 2835);
-    AppendLe32(h, colours);
-    AppendLe32(h, 0);
-    return h;
-}
-
-Bytes WithFileHeader(const Bytes& dib, size_t pixel_offset) {
-    Bytes f{'B', 'M'};
-    AppendLe32(f, static_cast<uint32_t>(14 + dib.size()));
-    AppendLe32(f, 0);
-    AppendLe32(f, static_cast<uint32_t>(14 + pixel_offset));
-    f.insert(f.end(), dib.begin(), dib.end());
-    return f;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The crop's colours as a palette of at most 64 entries, and its pixels as indices.
-void Palettise(const Crop& c, Bytes* palette, std::vector<uint8_t>* indices) {
-    std::map<uint32_t, uint8_t> seen;
+// The crop's colours as a palette (R, G, B) and its pixels as indices; at most
+// 64 colours in a crop.
+void Palettise(const Crop& c, Bytes* palette, std::vector<uint32_t>* indices) {
+    std::map<uint32_t, uint32_t> seen;
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             const uint8_t* p = Pixel(c, x, y);
             const uint32_t key = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
             auto found = seen.find(key);
             if (found == seen.end()) {
-                found = seen.emplace(key, static_cast<uint8_t>(seen.size())).first;
-                palette->insert(palette->end(), {p[2], p[1], p[0], 0});
+                found = seen.emplace(key, static_cast<uint32_t>(seen.size())).first;
+                palette->insert(palette->end(), {p[0], p[1], p[2]});
             }
             indices->push_back(found->second);
         }
     }
 }
 
+Bytes Bmp(const BmpLayout& layout, const Crop& c, const std::vector<uint32_t>& pixels) {
+    return BmpBytes(layout, c.width, c.height, BmpPixelData(layout, c.width, c.height, pixels));
+}
+
 std::map<std::string, Bytes> BmpSeeds(const Crop& c) {
-    const Bytes rows = Rows24(c);
-    const Bytes info = InfoHeader(c, 24, 0, static_cast<uint32_t>(rows.size()), 0);
-    Bytes core;
-    AppendLe32(core, 12);
-    AppendLe16(core, static_cast<uint16_t>(c.width));
-    AppendLe16(core, static_cast<uint16_t>(c.height));
-    AppendLe16(core, 1);
-    AppendLe16(core, 24);
-
-    Bytes palette;
-    std::vector<uint8_t> indices;
-    Palettise(c, &palette, &indices);
-    const uint32_t colours = static_cast<uint32_t>(palette.size() / 4);
-    Bytes rows8, rle8;
-    for (int y = c.height - 1; y >= 0; --y) {
-        const uint8_t* row = &indices[static_cast<size_t>(y) * c.width];
-        rows8.insert(rows8.end(), row, row + c.width);
-        while (rows8.size() % 4) rows8.push_back(0);
-        for (int x = 0; x < c.width;) {
-            int run = 1;
-            while (x + run < c.width && row[x + run] == row[x]) ++run;
-            rle8.insert(rle8.end(), {static_cast<uint8_t>(run), row[x]});
-            x += run;
+    std::vector<uint32_t> rgb;
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const uint8_t* p = Pixel(c, x, y);
+            rgb.push_back(static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
         }
-        rle8.insert(rle8.end(), {0, 0});
     }
-    rle8.back() = 1;  // the last end of line becomes the end of the bitmap
+    BmpLayout info, core, dib;
+    core.header_size = 12;
+    dib.file_header = false;
 
-    const Bytes info8 = InfoHeader(c, 8, 0, static_cast<uint32_t>(rows8.size()), colours);
-    const Bytes info_rle8 = InfoHeader(c, 8, 1, static_cast<uint32_t>(rle8.size()), colours);
+    BmpLayout palettised;
+    std::vector<uint32_t> indices;
+    Palettise(c, &palettised.palette, &indices);
+    palettised.bits = 8;
+    palettised.colours_used = static_cast<uint32_t>(palettised.palette.size() / 3);
+    BmpLayout rle8 = palettised;
+    rle8.compression = 1;
     return {
-        {c.name + "-24.bmp", WithFileHeader(Concat(info, rows), info.size())},
-        {c.name + "-core.bmp", WithFileHeader(Concat(core, rows), core.size())},
-        {c.name + "-dib.bmp", Concat(info, rows)},
-        {c.name + "-8.bmp", WithFileHeader(Concat(Concat(info8, palette), rows8), info8.size() + palette.size())},
-        {c.name + "-rle8.bmp",
-         WithFileHeader(Concat(Concat(info_rle8, palette), rle8), info_rle8.size() + palette.size())},
+        {c.name + "-24.bmp", Bmp(info, c, rgb)},
+        {c.name + "-core.bmp", Bmp(core, c, rgb)},
+        {c.name + "-dib.bmp", Bmp(dib, c, rgb)},
+        {c.name + "-8.bmp", Bmp(palettised, c, indices)},
+        {c.name + "-rle8.bmp", Bmp(rle8, c, indices)},
     };
 }
 

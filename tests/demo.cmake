@@ -4,7 +4,7 @@ if(TARGET tarnwick_gfx AND TARGET tarnwick_music)
     ${CMAKE_CURRENT_SOURCE_DIR}/demo_support.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/demo_data_fixture.cpp)
   target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_file_writers
-                        tarnwick_square_module JPEG::JPEG)
+                        tarnwick_square_module)
 
   # Until the acts are in the build, the end-of-show program runs empty ones.
   set(demo_acts_double ${CMAKE_CURRENT_SOURCE_DIR}/demo_acts_double.cpp)

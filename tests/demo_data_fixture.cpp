@@ -1,18 +1,21 @@
 #include "demo_data_fixture.h"
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "content/image_files.h"
 #include "content/model3ds_writer.h"
 #include "demo/data_files.h"
 #include "demo_support.h"
 #include "harness/square_module.h"
 
 namespace {
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
 
 // Two silent channels: order after order of one empty pattern.
 void WriteModule(const std::filesystem::path& path) {
@@ -33,34 +36,16 @@ void WriteModel(const std::filesystem::path& path) {
         Object("spike", {TriangleMesh({Vertices({{0, 0, 0}, {0.3f, 0, 0}, {0, 0.3f, 0}}),
                                        Faces({{0, 1, 2}}, {Group("skin", {0})})})}),
     }));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    WriteBytes(path, file);
 }
 
 }  // namespace
 
 void WriteSolidJpeg(const std::filesystem::path& path, int width, int height, unsigned char red,
                     unsigned char green, unsigned char blue) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row;
-    for (int x = 0; x < width; ++x) row.insert(row.end(), {red, green, blue});
-    JSAMPROW rows[1] = {row.data()};
-    for (int y = 0; y < height; ++y) jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {red, green, blue});
+    WriteBytes(path, JpegBytes(width, height, 3, rgb, 95));
 }
 
 void WriteShowData(const std::filesystem::path& dir) {

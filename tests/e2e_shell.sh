@@ -15,7 +15,7 @@ tmp=$(mktemp -d)
 label=$scenario
 program_err=$tmp/run/err
 logs=(stderr "$program_err" Xvfb "$tmp/xvfb.log")
-source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/../harness/x_session.sh" || exit 1
 start_watchdog 220  # ctest ends a scenario at 240 s
 
 # The program runs from a copy beside a data program of our own, which marks

@@ -20,7 +20,7 @@ mkdir -p "$run" "$exe"
 label=$row
 program_err=$tmp/err
 logs=(stdout "$tmp/out" stderr "$program_err" "data program" "$tmp/unpack.err")
-source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/../harness/x_session.sh" || exit 1
 start_watchdog 280  # ctest ends a row at 300 s
 
 # The viewer's own files, which every run must leave as they are.

@@ -9,7 +9,7 @@ function(add_gfx_test name)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-add_gfx_test(gfx_bmp_reader_test)
+add_gfx_test(gfx_bmp_reader_test tarnwick_file_writers)
 add_gfx_test(gfx_texture_test)
 
 add_library(tarnwick_gfx_test_files STATIC support/image_files.cpp)

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/image_files.h"
 #include "harness/temp_dir.h"
-#include "platform/byte_order.h"
 
 namespace {
 
@@ -55,80 +55,48 @@ std::vector<uint8_t> Expected(const Format& f, int width, int height) {
     return rgb;
 }
 
-std::vector<uint8_t> WriteBmp(const Format& f, int width, int height, bool top_down) {
+// The values the file stores for the picture's pixels, rows top first.
+std::vector<uint32_t> StoredPixels(const Format& f, int width, int height) {
     const std::vector<Rgb> palette = PaletteFor(f);
-    const int n = static_cast<int>(palette.size());
-    std::vector<uint8_t> info;
-    AppendLe32(info, f.header_size);
     const bool fields = f.compression == 3;
+    std::vector<uint32_t> pixels;
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x) {
+            const int index = IndexAt(x, y, static_cast<int>(palette.size()));
+            const Rgb c = palette[index];
+            if (f.bpp <= 8) {
+                pixels.push_back(index);
+            } else if (f.bpp == 16) {
+                pixels.push_back(fields ? (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3
+                                        : (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3);
+            } else if (f.bpp == 24) {
+                pixels.push_back(uint32_t(c.r) << 16 | c.g << 8 | c.b);
+            } else {
+                pixels.push_back(fields ? uint32_t(c.r) << 24 | c.g << 16 | c.b << 8
+                                        : uint32_t(c.r) << 16 | c.g << 8 | c.b);
+            }
+        }
+    return pixels;
+}
+
+std::vector<uint8_t> BmpFile(const Format& f, int width, int height, bool top_down) {
+    BmpLayout layout;
+    layout.header_size = f.header_size;
+    layout.bits = f.bpp;
+    layout.compression = f.compression;
+    layout.top_down = top_down;
+    layout.file_header = f.file_header;
     // Red in the top byte, unlike the default layout, so that the masks matter.
     const uint32_t masks32[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
     const uint32_t masks16[3] = {0xF800, 0x07E0, 0x001F};
-    const uint32_t* masks = f.bpp == 32 ? masks32 : masks16;
-    if (f.header_size == 12) {
-        AppendLe16(info, width);
-        AppendLe16(info, height);
-        AppendLe16(info, 1);
-        AppendLe16(info, f.bpp);
-    } else {
-        AppendLe32(info, width);
-        AppendLe32(info, top_down ? -height : height);
-        AppendLe16(info, 1);
-        AppendLe16(info, f.bpp);
-        AppendLe32(info, f.compression);
-        for (int i = 0; i < 5; ++i) AppendLe32(info, i == 1 || i == 2 ? 2835 : 0);
-        if (f.header_size > 40) {
-            for (int i = 0; i < 3; ++i) AppendLe32(info, fields ? masks[i] : 0);
-            AppendLe32(info, 0);
-            info.resize(f.header_size, 0);
-        } else if (fields) {
-            for (int i = 0; i < 3; ++i) AppendLe32(info, masks[i]);
-        }
-    }
+    if (f.compression == 3)
+        for (int i = 0; i < 3; ++i) layout.masks[i] = f.bpp == 32 ? masks32[i] : masks16[i];
     if (f.bpp <= 8)
-        for (const Rgb& c : palette) {
-            info.insert(info.end(), {c.b, c.g, c.r});
-            if (f.header_size != 12) info.push_back(0);
-        }
-
-    std::vector<uint8_t> pixels;
-    for (int row = 0; row < height; ++row) {
-        const int y = top_down ? height - 1 - row : row;
-        std::vector<uint8_t> line;
-        uint32_t bits = 0;
-        int bit_count = 0;
-        for (int x = 0; x < width; ++x) {
-            const int index = IndexAt(x, y, n);
-            const Rgb c = palette[index];
-            if (f.bpp <= 8) {
-                bits = bits << f.bpp | index;
-                bit_count += f.bpp;
-                if (bit_count == 8) line.push_back(bits), bits = 0, bit_count = 0;
-            } else if (f.bpp == 16) {
-                const uint32_t v = fields ? (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3
-                                          : (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3;
-                AppendLe16(line, v);
-            } else if (f.bpp == 24) {
-                line.insert(line.end(), {c.b, c.g, c.r});
-            } else {
-                AppendLe32(line, fields ? uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 : uint32_t(c.r) << 16 | c.g << 8 | c.b);
-            }
-        }
-        if (bit_count) line.push_back(bits << (8 - bit_count));
-        line.resize((line.size() + 3) / 4 * 4, 0xEE);
-        pixels.insert(pixels.end(), line.begin(), line.end());
-    }
-
-    std::vector<uint8_t> file;
-    if (f.file_header) {
-        file = {'B', 'M'};
-        AppendLe32(file, 14 + info.size() + pixels.size());
-        AppendLe32(file, 0);
-        AppendLe32(file, 14 + info.size());
-    }
-    file.insert(file.end(), info.begin(), info.end());
-    file.insert(file.end(), pixels.begin(), pixels.end());
-    return file;
+        for (const Rgb& c : PaletteFor(f)) layout.palette.insert(layout.palette.end(), {c.r, c.g, c.b});
+    layout.states_data_size = false;
+    // Not zero, so that a reader that takes the padding for pixels shows it.
+    layout.row_padding = 0xEE;
+    return BmpBytes(layout, width, height, BmpPixelData(layout, width, height, StoredPixels(f, width, height)));
 }
 
 const Format kFormats[] = {
@@ -173,7 +141,7 @@ TEST(BmpReader, EveryDepthAndHeaderFormOnOddWidthsGivesBottomFirstRgb) {
                     if (top_down && f.header_size == 12) continue;
                     SCOPED_TRACE(std::string(f.name) + " " + std::to_string(width) + "x" + std::to_string(height) +
                                  (top_down ? " top-down" : ""));
-                    const std::vector<uint8_t> file = WriteBmp(f, width, height, top_down);
+                    const std::vector<uint8_t> file = BmpFile(f, width, height, top_down);
                     const Decoded d = Decode(file);
                     ASSERT_TRUE(d.image) << d.message;
                     EXPECT_EQ(d.message, "");
@@ -185,29 +153,23 @@ TEST(BmpReader, EveryDepthAndHeaderFormOnOddWidthsGivesBottomFirstRgb) {
 
 TEST(BmpReader, LastRowWithoutItsPaddingIsRead) {
     const Format f = {"info 24-bit", 40, true, 24, 0};
-    std::vector<uint8_t> file = WriteBmp(f, 3, 2, false);
+    std::vector<uint8_t> file = BmpFile(f, 3, 2, false);
     file.resize(file.size() - 3);
     const Decoded d = Decode(file);
     ASSERT_TRUE(d.image) << d.message;
     EXPECT_EQ(Pixels(d.image), Expected(f, 3, 2));
 }
 
-// A bare 40-byte header, a two-colour palette (0 black, 1 white ... ) and RLE data.
+// A bare 40-byte header, a four-colour palette (black, white, red, blue) and
+// RLE data.
 std::vector<uint8_t> RleFile(int bpp, int width, int height, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> file;
-    AppendLe32(file, 40);
-    AppendLe32(file, width);
-    AppendLe32(file, height);
-    AppendLe16(file, 1);
-    AppendLe16(file, bpp);
-    AppendLe32(file, bpp == 8 ? 1 : 2);
-    AppendLe32(file, data.size());
-    AppendLe32(file, 0), AppendLe32(file, 0);
-    AppendLe32(file, 4), AppendLe32(file, 0);
-    const uint8_t palette[4][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
-    for (const auto& e : palette) file.insert(file.end(), e, e + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    return file;
+    BmpLayout layout;
+    layout.bits = bpp;
+    layout.compression = bpp == 8 ? 1 : 2;
+    layout.file_header = false;
+    layout.palette = {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255};
+    layout.colours_used = 4;
+    return BmpBytes(layout, width, height, data);
 }
 
 struct RleCase {
@@ -253,8 +215,8 @@ std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t offset, uint32_t 
 }
 
 TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
-    const std::vector<uint8_t> good = WriteBmp({"info 8-bit", 40, true, 8, 0}, 5, 3, false);
-    const std::vector<uint8_t> good24 = WriteBmp({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
+    const std::vector<uint8_t> good = BmpFile({"info 8-bit", 40, true, 8, 0}, 5, 3, false);
+    const std::vector<uint8_t> good24 = BmpFile({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
     const std::vector<uint8_t> truncated_pixels(good24.begin(), good24.end() - 8);
     const std::vector<uint8_t> truncated_palette(good.begin(), good.begin() + 14 + 40 + 100);
     const char* unknown = "Unknown DIB file format.";
@@ -297,7 +259,7 @@ TEST(BmpReader, DamagedFilesAreRefusedWithTheirMessage) {
 }
 
 TEST(BmpReader, CallerLimitsThePictureSize) {
-    const std::vector<uint8_t> file = WriteBmp({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
+    const std::vector<uint8_t> file = BmpFile({"info 24-bit", 40, true, 24, 0}, 5, 3, false);
     const Decoded refused = Decode(file, 5 * 3 * 3 - 1);
     EXPECT_FALSE(refused.image);
     EXPECT_EQ(refused.message, "Out of memory.");
@@ -308,7 +270,7 @@ TEST(BmpReader, CallerLimitsThePictureSize) {
 TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {
     const Format forms[] = {{"v5 16-bit fields", 124, true, 16, 3}, {"core 4-bit", 12, true, 4, 0}};
     for (const Format& f : forms) {
-        const std::vector<uint8_t> file = WriteBmp(f, 17, 3, false);
+        const std::vector<uint8_t> file = BmpFile(f, 17, 3, false);
         for (size_t length = 0; length < file.size(); ++length) {
             SCOPED_TRACE(std::string(f.name) + " cut to " + std::to_string(length));
             const std::vector<uint8_t> cut(file.begin(), file.begin() + length);
@@ -331,7 +293,7 @@ TEST(BmpReader, EveryTruncationIsReadWhollyOrRefused) {
 TEST(BmpReader, ReadingFromDiskShowsTheBoxOnFailure) {
     TempDir dir;
     const Format f = {"info 24-bit", 40, true, 24, 0};
-    const std::vector<uint8_t> file = WriteBmp(f, 3, 2, false);
+    const std::vector<uint8_t> file = BmpFile(f, 3, 2, false);
     const std::string good = (dir / "good.bmp").string();
     const std::string bad = (dir / "bad.bmp").string();
     std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());

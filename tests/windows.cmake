@@ -47,7 +47,7 @@ if(WIN32)
   target_link_libraries(tarnwick_gfx_test_files PUBLIC tarnwick_file_writers JPEG::JPEG)
   # These cases read the loaders' boxes from standard error, where they go
   # only on Linux without a display; on Windows a box is a window that waits.
-  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx
+  add_windows_test(gfx_bmp_reader_test SOURCES gfx_bmp_reader_test.cpp LIBRARIES tarnwick_gfx tarnwick_file_writers
     EXCLUDE BmpReader.ReadingFromDiskShowsTheBoxOnFailure)
   add_windows_test(gfx_texture_test SOURCES gfx_texture_test.cpp LIBRARIES tarnwick_gfx tarnwick_gfx_test_files
     EXCLUDE TextureTest.LoadLowercasesStripsQuotesAndTestsEachExtension
@@ -58,7 +58,7 @@ if(WIN32)
 
   add_library(tarnwick_demo_test_support STATIC demo_support.cpp demo_data_fixture.cpp)
   target_link_libraries(tarnwick_demo_test_support PUBLIC tarnwick_demo tarnwick_test_support tarnwick_file_writers
-                        tarnwick_square_module JPEG::JPEG)
+                        tarnwick_square_module)
   add_windows_test(demo_timeline_test SOURCES demo_timeline_test.cpp demo_acts_double.cpp
     LIBRARIES tarnwick_demo_test_support)
   foreach(name overlay text_writer bezier)

@@ -19,7 +19,7 @@ tmp=$(mktemp -d)
 label=wine.$case_name
 program_err=$tmp/err
 logs=(stderr "$program_err")
-source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/../harness/x_session.sh" || exit 1
 start_watchdog 600  # the whole show takes five and a half minutes; nothing else ends a case
 
 start_show() {  # FOLDER: runs FOLDER/Tarnwick.exe with FOLDER as its current folder

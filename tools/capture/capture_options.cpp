@@ -1,11 +1,5 @@
 #include "tools/capture/capture_options.h"
 
-#include <tuple>
-
-bool operator<(const ShowPosition& a, const ShowPosition& b) {
-    return std::tie(a.order, a.row) < std::tie(b.order, b.row);
-}
-
 const char kCaptureUsage[] =
     "usage: tarnwick-capture --at ORDER:ROW -o FILE.png [--fps N] [--size WxH]\n"
     "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] -o FOLDER [--fps N] [--size WxH] [--jobs N]\n"

@@ -3,15 +3,7 @@
 #include <string>
 #include <vector>
 
-struct ShowPosition {
-    int order = 0;
-    int row = 0;
-};
-bool operator<(const ShowPosition& a, const ShowPosition& b);
-
-// The show runs from 34:0; the frame at 89:0 ends it and shows nothing.
-constexpr ShowPosition kShowStart{34, 0};
-constexpr ShowPosition kShowEnd{89, 0};
+#include "harness/show_position.h"
 
 struct CaptureOptions {
     enum class Mode { kHelp, kStill, kSequence, kVideo };

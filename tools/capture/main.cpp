@@ -12,13 +12,13 @@
 
 #include "demo/demo.h"
 #include "diag/display.h"
+#include "harness/offscreen_gl.h"
 #include "harness/run_folder.h"
+#include "harness/show_stepper.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/chunk_queue.h"
-#include "tools/capture/offscreen_gl.h"
 #include "tools/capture/png_file.h"
-#include "tools/capture/show_stepper.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_file.h"
 

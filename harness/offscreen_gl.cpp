@@ -1,4 +1,4 @@
-#include "tools/capture/offscreen_gl.h"
+#include "harness/offscreen_gl.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The capture's hidden GL window, and the show's 800 x 600 picture fitted
-// into its frame.
+// A hidden GL window of any size with the show's 800 x 600 picture fitted
+// into its frame, for the capture tool and the show's benchmark.
 #include <cstdint>
 #include <string>
 #include <vector>

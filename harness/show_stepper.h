@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "harness/show_position.h"
 #include "music/lockstep_music.h"
-#include "tools/capture/capture_options.h"
 
 class ShowStepper {
 public:

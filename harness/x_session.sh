@@ -1,9 +1,8 @@
 # shellcheck shell=bash
-# The display and keys of a test script that runs the built programs on an
-# Xvfb of its own. The script sets, before it sources this file: label (its
-# case, in every message), tmp (its scratch folder, removed at the end),
-# program_err (the program's standard error) and logs (title and file pairs
-# shown when the case fails).
+# The display, windows and keys of a script, a test or a benchmark, that runs
+# the built programs on an Xvfb of its own. The script sets, before it sources
+# this file: label (its case, in every message), tmp (its scratch folder,
+# removed at the end) and logs (title and file pairs shown when it fails).
 
 xvfb_pid=""
 app_pid=""

@@ -1,4 +1,4 @@
-#include "tools/capture/show_stepper.h"
+#include "harness/show_stepper.h"
 
 #include "demo/demo.h"
 #include "music/module_stream.h"

@@ -30,6 +30,10 @@ if(WIN32)
     EXCLUDE DeleteFileA.EverySpellingOfTheNameGoes MessageBoxA.WithoutADisplayTheTextGoesToStandardError)
   add_executable(process_child support/process_child_win.cpp)
   add_dependencies(platform_test process_child)
+  # Another program whose window has the focus before the show's, for
+  # tests/wine_e2e.sh.
+  add_executable(other_window WIN32 support/other_window_win.cpp)
+  target_link_options(other_window PRIVATE -municode)
   # Symbolic links there need a privilege that a viewer's account lacks.
   add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive
     EXCLUDE Extract.SymbolicLinkOnTheWayIsRefused)

@@ -6,13 +6,15 @@
 set -uo pipefail
 if [ "${1:-}" = --list ]; then
   echo no-then-escape yes-fullscreen toggle zip-whole-show folder-latin folder-cjk folder-long \
-    read-only-folder data-program-missing data-program-not-runnable held-escape held-f1
+    read-only-folder data-program-missing data-program-not-runnable held-escape held-f1 \
+    focus-held-escape focus-held-f1
   exit 0
 fi
 case_name=$1
 dist=$2
 native_dat=$3
 # The Windows build's other programs, beside the one the zip is made from.
+win_bin=$dist/../bin
 frames_bin=$(dirname "$native_dat")/e2e_frames
 
 tmp=$(mktemp -d)
@@ -323,6 +325,34 @@ case "$case_name" in
       { xdotool keyup F1; fail "the held F1 toggled the show again"; }
     xdotool keyup F1
     note "F1 held over the new window toggled once"
+    press_until_gone "$window" Escape
+    expect_exit 0 60
+    expect_only "$run/zip" "${zipped[@]}"
+    ;;
+  focus-held-escape | focus-held-f1)
+    # A key goes down in another program's window and is held there, while
+    # the viewer clicks the show's window: the repeats then reach the show,
+    # which must take them for neither a fresh Escape nor a fresh F1.
+    key=Escape
+    [ "$case_name" = focus-held-f1 ] && key=F1
+    unzip_into "$run/zip"
+    start_show "$run/zip"
+    answer "Are you sure?" Escape
+    window=$(wait_for_state framed 120) || fail "no framed window"
+    (exec wine "$win_bin/other_window.exe" </dev/null >/dev/null 2>&1) &
+    other_pid=$!
+    trap 'kill "$other_pid" 2>/dev/null; cleanup' EXIT
+    other=$(wait_for_window Other 120) || fail "no other program's window"
+    xdotool mousemove --window "$other" 150 100 click 1
+    xdotool windowfocus --sync "$other" 2>/dev/null || fail "could not focus the other program's window"
+    xdotool keydown "$key"
+    xdotool mousemove --window "$window" 400 300 click 1
+    # The finger stays while the show draws: its frames read the repeats.
+    draws_frames_while 30 120 in_state framed "$window" ||
+      { xdotool keyup "$key"; fail "$key held from another program ended or toggled the show"; }
+    xdotool keyup "$key"
+    note "$key held from another program did nothing in the show"
+    kill "$other_pid"
     press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run/zip" "${zipped[@]}"

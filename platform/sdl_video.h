@@ -16,6 +16,13 @@ void EndOnLostDisplay();
 // The keys down at this moment on `window`'s display, by virtual-key code.
 std::bitset<256> KeysDownNow(SDL_Window* window);
 
+// Keys that one of the system's messages shows down before a window of ours
+// heard of them, with that window: on X the keymap sent as the window takes the
+// focus, on Windows a key-down whose key was down already. A key the window
+// has been told is down also repeats as one; telling those apart is the
+// caller's. Empty for every other message.
+std::bitset<256> KeysHeldFromBefore(const SDL_SysWMmsg& message, SDL_Window** window);
+
 SDL_Window* SdlWindowOf(void* window);
 void* WindowOfSdl(SDL_Window* sdl_window);
 // The DC handle of a window; the window of a DC, null for the screen's.

@@ -36,12 +36,15 @@ struct Window {
     bool double_buffered = true;
     DeviceContext device_context{this};
     std::deque<MSG> queue;
-    // Keys that were down when the window was made: pressed for something
-    // else (the question before it, the window before it), they do nothing
-    // here until let go and pressed again. Those let go in the last look at
-    // the keyboard may still have presses queued from before.
+    // Keys that were down when the window was made or took the focus:
+    // pressed for something else (the question before it, the window before
+    // it, another program), they do nothing here until let go and pressed
+    // again. Those let go in the last look at the keyboard may still have
+    // presses queued from before.
     std::bitset<256> down_before;
     std::bitset<256> letting_go;
+    // Keys the procedure has been told are down, and not yet that they are up.
+    std::bitset<256> told_down;
 };
 
 std::vector<WindowClass> classes;
@@ -91,6 +94,7 @@ void PostKey(Window* window, const SDL_KeyboardEvent& key) {
         message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     else
         message = system ? WM_SYSKEYUP : WM_KEYUP;
+    window->told_down.set(static_cast<size_t>(code), key.type == SDL_KEYDOWN);
     Post(window, message, static_cast<WPARAM>(code), key.repeat ? 0x40000000 : 0);
 }
 
@@ -127,6 +131,13 @@ void Translate(const SDL_Event& event) {
                     Post(window, WM_CLOSE, 0, 0);
                     break;
             }
+            break;
+        }
+        case SDL_SYSWMEVENT: {
+            SDL_Window* sdl_window = nullptr;
+            const std::bitset<256> held = KeysHeldFromBefore(*event.syswm.msg, &sdl_window);
+            if (Window* window = static_cast<Window*>(WindowOfSdl(sdl_window)))
+                window->down_before |= held & ~window->told_down;
             break;
         }
         case SDL_QUIT:  // SIGINT or SIGTERM: every window is asked to close.
@@ -179,6 +190,7 @@ bool EnsureVideo() {
     // Closing the window is a message to its procedure, not the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // With no display SDL falls back to drivers that show nothing; the show
     // would then play unseen and unstoppable, so those count only when named.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -10,7 +10,8 @@ add_executable(e2e_frames e2e_frames.cpp)
 target_link_libraries(e2e_frames PRIVATE tarnwick_server_frames)
 
 foreach(scenario no-then-escape yes-refused yes-fullscreen toggle-show toggle-cycles escape close minimise
-                 ends-itself no-data-program held-escape held-f1 sound)
+                 ends-itself no-data-program held-escape held-f1 focus-held-escape
+                 focus-held-f1 sound)
   add_test(NAME e2e.shell.${scenario}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_shell.sh ${scenario} $<TARGET_FILE_DIR:tarnwick>
                    $<TARGET_FILE:e2e_xclose>)

@@ -197,6 +197,34 @@ cleanup running=1 drawn=1
 init fullscreen=1
 cleanup running=0 drawn=1"
     ;;
+  focus-held-escape | focus-held-f1)
+    # A key goes down in another program's window and is held there while the
+    # show's window takes the focus: its repeats then reach the show, which
+    # has not seen it go down and must not take them.
+    key=Escape
+    [ "$scenario" = focus-held-f1 ] && key=F1
+    # A toggle here would switch the mode, not stop at its refusal's box.
+    start_display 800x600x16
+    start_program tarnwick_probe
+    answer_box "Are you sure?" Escape
+    window=$(wait_for_window Tarnwick 30) || fail "no window"
+    expect_frames_grow "in the window"
+    xmessage -title Other "another program" &
+    other_pid=$!
+    other=$(wait_for_window Other 30) || fail "no other program's window"
+    xdotool windowfocus --sync "$other" keydown "$key"
+    pressed_at=$(date +%s%N)
+    xdotool windowfocus --sync "$window" || { xdotool keyup "$key"; fail "could not focus the show's window"; }
+    hold_key "$key" "$pressed_at" 1500
+    expect_frames_grow "after letting go of $key"
+    [ "$(window_named Tarnwick)" = "$window" ] || fail "the window was made again while $key was held"
+    expect_log "init fullscreen=0"
+    kill "$other_pid"
+    press "$window" Escape
+    expect_exit 0 30
+    expect_log "init fullscreen=0
+cleanup running=0 drawn=1"
+    ;;
   toggle-cycles)
     start_display 800x600x16
     start_program tarnwick_probe

@@ -30,6 +30,12 @@ if(WIN32)
     EXCLUDE DeleteFileA.EverySpellingOfTheNameGoes MessageBoxA.WithoutADisplayTheTextGoesToStandardError)
   add_executable(process_child support/process_child_win.cpp)
   add_dependencies(platform_test process_child)
+  # Other programs for tests/wine_e2e.sh: one holding a data file open, one
+  # whose window has the focus before the show's.
+  add_executable(hold_file support/hold_file_win.cpp)
+  target_link_options(hold_file PRIVATE -municode)
+  add_executable(other_window WIN32 support/other_window_win.cpp)
+  target_link_options(other_window PRIVATE -municode)
   # Symbolic links there need a privilege that a viewer's account lacks.
   add_windows_test(data_archive_test SOURCES data_archive_test.cpp LIBRARIES tarnwick_archive
     EXCLUDE Extract.SymbolicLinkOnTheWayIsRefused)

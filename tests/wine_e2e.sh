@@ -6,13 +6,15 @@
 set -uo pipefail
 if [ "${1:-}" = --list ]; then
   echo no-then-escape yes-fullscreen toggle zip-whole-show folder-latin folder-cjk folder-long \
-    read-only-folder data-program-missing data-program-not-runnable held-escape held-f1
+    read-only-folder file-held-open data-program-missing data-program-not-runnable held-escape held-f1 \
+    focus-held-escape focus-held-f1
   exit 0
 fi
 case_name=$1
 dist=$2
 native_dat=$3
 # The Windows build's other programs, beside the one the zip is made from.
+win_bin=$dist/../bin
 frames_bin=$(dirname "$native_dat")/e2e_frames
 
 tmp=$(mktemp -d)
@@ -178,6 +180,23 @@ ends_at_a_missing_file() {  # FOLDER NAME...
   note "the folder is as found"
 }
 
+# A Windows program holding FILE open as a picture viewer does, until release.
+hold_file() {  # FILE
+  mkfifo "$tmp/hold"
+  (exec wine "$win_bin/hold_file.exe" "$(winepath -w "$1")" <"$tmp/hold" >"$tmp/held" 2>&1) &
+  holder_pid=$!
+  exec 7>"$tmp/hold"
+  until grep -q held "$tmp/held" 2>/dev/null; do
+    kill -0 "$holder_pid" 2>/dev/null || fail "could not hold $1 open: $(cat "$tmp/held")"
+    sleep 0.1
+  done
+}
+
+release_file() {
+  exec 7>&-
+  wait "$holder_pid" || fail "the program holding the file failed"
+}
+
 run=$tmp/run
 mkdir -p "$run"
 cp "$dist/Tarnwick.exe" "$dist/Tarnwick.dat" "$run/"
@@ -280,6 +299,32 @@ case "$case_name" in
     # nowhere a viewer looks: the show's box is the message.
     ends_at_a_missing_file "$run/zip" "${zipped[@]}"
     ;;
+  file-held-open)
+    # A picture left from an earlier run, open in a viewer that lets others
+    # read it but neither replace nor delete it. The data program stops at it,
+    # naming it, so the files after it are missing: the show ends as at any
+    # missing file, the held picture as it was.
+    held=textures/tex12.bmp
+    unzip_into "$run/zip"
+    mkdir "$tmp/native"
+    (cd "$tmp/native" && "$native_dat" -o) || fail "the native data program failed"
+    mkdir "$run/zip/textures"
+    cp "$tmp/native/$held" "$run/zip/$held"
+    hold_file "$run/zip/$held"
+    start_show "$run/zip"
+    wait_for_window "Are you sure?" 120 >/dev/null || fail "no start-up question"
+    ends_at_a_missing_file "$run/zip" "${zipped[@]}" textures "$held"
+    cmp -s "$tmp/native/$held" "$run/zip/$held" || fail "the held file changed"
+    # The show starts it with no console, so its message goes nowhere; run
+    # from a console, as a viewer would to see why, it names the file.
+    (cd "$run/zip" && wine ./Tarnwick.dat -o >"$tmp/dat.out" 2>"$tmp/dat.err")
+    code=$?
+    [ $code = 1 ] || fail "the data program ended with $code, expected 1: $(cat "$tmp/dat.err")"
+    grep -q "^Tarnwick.dat: cannot write $held: " "$tmp/dat.err" ||
+      fail "the data program did not say it could not write $held: $(cat "$tmp/dat.err")"
+    note "the data program stops at $held: $(tr -d '\r' <"$tmp/dat.err")"
+    release_file
+    ;;
   data-program-missing | data-program-not-runnable)
     unzip_into "$run/zip"
     rm "$run/zip/Tarnwick.dat"
@@ -323,6 +368,34 @@ case "$case_name" in
       { xdotool keyup F1; fail "the held F1 toggled the show again"; }
     xdotool keyup F1
     note "F1 held over the new window toggled once"
+    press_until_gone "$window" Escape
+    expect_exit 0 60
+    expect_only "$run/zip" "${zipped[@]}"
+    ;;
+  focus-held-escape | focus-held-f1)
+    # A key goes down in another program's window and is held there, while
+    # the viewer clicks the show's window: the repeats then reach the show,
+    # which must take them for neither a fresh Escape nor a fresh F1.
+    key=Escape
+    [ "$case_name" = focus-held-f1 ] && key=F1
+    unzip_into "$run/zip"
+    start_show "$run/zip"
+    answer "Are you sure?" Escape
+    window=$(wait_for_state framed 120) || fail "no framed window"
+    (exec wine "$win_bin/other_window.exe" </dev/null >/dev/null 2>&1) &
+    other_pid=$!
+    trap 'kill "$other_pid" 2>/dev/null; cleanup' EXIT
+    other=$(wait_for_window Other 120) || fail "no other program's window"
+    xdotool mousemove --window "$other" 150 100 click 1
+    xdotool windowfocus --sync "$other" 2>/dev/null || fail "could not focus the other program's window"
+    xdotool keydown "$key"
+    xdotool mousemove --window "$window" 400 300 click 1
+    # The finger stays while the show draws: its frames read the repeats.
+    draws_frames_while 30 120 in_state framed "$window" ||
+      { xdotool keyup "$key"; fail "$key held from another program ended or toggled the show"; }
+    xdotool keyup "$key"
+    note "$key held from another program did nothing in the show"
+    kill "$other_pid"
     press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run/zip" "${zipped[@]}"

@@ -284,6 +284,10 @@ keys_at() {  # ORDER mash|plain escape|close
       sleep 0.05  # the pace of a viewer mashing the key: the stimulus, not a wait
     done
     note "pressed F1 twelve times"
+    # A mashed press may still be on its way to the window it was sent to:
+    # only a whole order drawn untoggled says every one was taken, so that
+    # the window found next is not about to go.
+    wait_whole_order 120
     # A press shorter than a frame can go unseen (the show reads keys once a
     # frame): a last one is held until its window goes.
     window=$(wait_for_window Tarnwick 60) || fail "no window after mashing F1"

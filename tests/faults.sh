@@ -209,11 +209,23 @@ show_runs_then_escape() {  # [PATTERN on standard error, else nothing there]
   expect_as_found
 }
 
-# Waits for the program's end, whatever its exit code, which it leaves in code.
-expect_ended_within() {  # SECONDS
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  while alive && [ "$(date +%s%N)" -lt "$deadline" ]; do sleep 0.05; done
-  alive && { dump_stacks; fail "still running $1 s after the display went"; }
+# The show's last act on a lost display is its one line, written as it
+# leaves: that must come at once. The process is gone only when the kernel has
+# freed its memory, which under the sanitizers on a busy machine takes seconds
+# (4 s seen at load 8, against 40 ms idle); a show blocked on its way out never
+# goes. The exit code is left in code.
+expect_left_at_once() {
+  local said_by=$(($(date +%s%N) + 5000000000)) gone_by=$(($(date +%s%N) + 30000000000))
+  until [ -s "$tmp/err" ] || ! alive; do
+    [ "$(date +%s%N)" -lt "$said_by" ] || { dump_stacks; fail "nothing said 5 s after the display went"; }
+    sleep 0.05
+  done
+  local said_ms=$((($(date +%s%N) - lost_at) / 1000000))
+  while alive; do
+    [ "$(date +%s%N)" -lt "$gone_by" ] || { dump_stacks; fail "still running 30 s after the display went"; }
+    sleep 0.05
+  done
+  note "said it within $said_ms ms of the display going, gone after $((($(date +%s%N) - lost_at) / 1000000)) ms"
   wait "$app_pid"
   code=$?
   app_pid=""
@@ -470,8 +482,7 @@ case "$row" in
     wait "$xvfb_pid" 2>/dev/null
     lost_at=$(date +%s%N)
     touch "$tmp/go"
-    expect_ended_within 5
-    note "ended $(( ($(date +%s%N) - lost_at) / 1000000 )) ms after the display went, exit code $code"
+    expect_left_at_once
     [ "$code" = 1 ] || fail "exit code $code, expected 1"
     expect_out ""
     [ "$(cat "$tmp/err")" = "lost the connection to the display $DISPLAY" ] || fail "standard error is not the one line"

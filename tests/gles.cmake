@@ -4,10 +4,15 @@ if(TARGET tarnwick_gl_es AND NOT WIN32)
   add_executable(gles_layer_test gles_layer_test.cpp)
   target_link_libraries(gles_layer_test PRIVATE tarnwick_gl_es GTest::gtest_main)
   gtest_discover_tests(gles_layer_test DISCOVERY_TIMEOUT 60)
+
+  pkg_check_modules(GLES_EGL REQUIRED IMPORTED_TARGET egl)
+  add_executable(gles_draw_test gles_draw_test.cpp ${PROJECT_SOURCE_DIR}/harness/es_context.cpp)
+  target_include_directories(gles_draw_test PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(gles_draw_test PRIVATE tarnwick_gl_es PkgConfig::GLES_EGL GTest::gtest_main)
+  gtest_discover_tests(gles_draw_test DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
 endif()
 
 if(TARGET tarnwick_gl_es AND TARGET tarnwick_offscreen_show AND TARGET tarnwick_dat)
-  pkg_check_modules(GLES_EGL REQUIRED IMPORTED_TARGET egl)
   pkg_check_modules(GLES_X11 REQUIRED IMPORTED_TARGET x11)
   # The show's own files built a second time, with the layer in place of
   # libGL and libGLU, which are not linked.

@@ -1,11 +1,13 @@
 // What the GLES 2 layer draws where the show's frames do not reach: a unit
 // whose texture is incomplete, flat shading, and read-back layouts.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "harness/es_context.h"
+#include "platform/gl_proc.h"
 
 namespace {
 
@@ -118,6 +120,69 @@ TEST_F(GlesDraw, ReadPixelsLaysRgbRowsOutToThePackAlignment) {
             EXPECT_EQ(rgb[9], 7) << "the row's padding is left alone";
         }
     }
+}
+
+using ActiveTextureProc = void (*)(GLenum);
+using MultiTexCoordProc = void (*)(GLenum, GLfloat, GLfloat);
+
+// A complete 2 x 2 texture on the active unit, texels given bottom row first.
+GLuint Texture(std::vector<uint8_t> texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    return texture;
+}
+
+// The two units modulate in turn, each with its own coordinates, and sphere
+// mapping on a unit replaces the coordinates given with ones from the eye
+// direction reflected in the normal: right of and above the view's centre
+// they pass 0.5, left of and below it they stay under.
+TEST_F(GlesDraw, TwoUnitsModulateAndSphereMappingTakesCoordinatesFromTheView) {
+    const auto active_texture = reinterpret_cast<ActiveTextureProc>(GetGLProcAddress("glActiveTextureARB"));
+    const auto tex_coord = reinterpret_cast<MultiTexCoordProc>(GetGLProcAddress("glMultiTexCoord2fARB"));
+    ASSERT_TRUE(active_texture && tex_coord);
+    active_texture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    Texture({255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    active_texture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    Texture({255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 255});
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0, 0, -2);
+    auto square = [&] {
+        glColor3f(1, 1, 1);
+        tex_coord(GL_TEXTURE0, 0.9f, 0.1f);
+        tex_coord(GL_TEXTURE1, 0.9f, 0.9f);
+        glBegin(GL_QUADS);
+        glVertex3f(-2, -2, 0);
+        glVertex3f(2, -2, 0);
+        glVertex3f(2, 2, 0);
+        glVertex3f(-2, 2, 0);
+        glEnd();
+    };
+    // Unit 0's bottom-right texel, green, times unit 1's top-right one.
+    square();
+    EXPECT_EQ(Pixel(12, 12), (std::vector<uint8_t>{0, 128, 0}));
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    active_texture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    square();
+    EXPECT_EQ(Pixel(12, 12), (std::vector<uint8_t>{255, 128, 255}));
+    EXPECT_EQ(Pixel(3, 3), (std::vector<uint8_t>{255, 255, 255}));
+    active_texture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
+    active_texture(GL_TEXTURE0);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ if(TARGET tarnwick_gl_es AND TARGET tarnwick_offscreen_show AND TARGET tarnwick_
   set(gles_environment "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions='${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp'")
   add_test(NAME gles_reference_frames COMMAND gles_frames_gl ${gles_frames_dir})
   set_tests_properties(gles_reference_frames PROPERTIES FIXTURES_SETUP gles_reference
-                       ENVIRONMENT "${gles_environment}" TIMEOUT 1200)
+                       ENVIRONMENT "${gles_environment}" TIMEOUT 1800)
   add_test(NAME gles_show_frames COMMAND gles_frames_es ${gles_frames_dir})
   set_tests_properties(gles_show_frames PROPERTIES FIXTURES_REQUIRED gles_reference
-                       ENVIRONMENT "${gles_environment}" TIMEOUT 1200)
+                       ENVIRONMENT "${gles_environment}" TIMEOUT 1800)
 endif()

@@ -1,0 +1,17 @@
+#include "platform/gl_es_api.h"
+
+#include "platform/gl_es_state.h"
+
+EsApi es;
+
+bool LoadEsApi(void* (*lookup)(const char* name), const char** missing) {
+#define TARNWICK_ES_LOAD(ret, name, args)                                  \
+    es.name = reinterpret_cast<ret(*) args>(lookup("gl" #name));         \
+    if (!es.name) {                                                        \
+        *missing = "gl" #name;                                             \
+        return false;                                                      \
+    }
+    TARNWICK_ES_FUNCTIONS(TARNWICK_ES_LOAD)
+#undef TARNWICK_ES_LOAD
+    return gles::StartState(missing);
+}

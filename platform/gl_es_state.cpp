@@ -1,0 +1,293 @@
+// GL 1.1 state calls; those GLES 2 shares go through once pending vertices
+// are drawn.
+#include "platform/gl_es_state.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/gl_es_api.h"
+
+namespace gles {
+namespace {
+
+const char kVertexShader[] = R"(
+attribute vec4 position;
+attribute vec4 color;
+attribute vec2 tex0;
+attribute vec2 tex1;
+attribute vec3 normal;
+uniform mat4 mvp;
+uniform mat4 modelview;
+uniform mat3 normal_matrix;
+uniform bool sphere0;
+uniform bool sphere1;
+uniform float point_size;
+varying vec4 v_color;
+varying vec2 v_tex0;
+varying vec2 v_tex1;
+
+vec2 SphereMap() {
+    vec3 u = normalize((modelview * position).xyz);
+    vec3 n = normalize(normal_matrix * normal);
+    vec3 r = u - 2.0 * n * dot(n, u);
+    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+    return r.xy / m + 0.5;
+}
+
+void main() {
+    gl_Position = mvp * position;
+    gl_PointSize = point_size;
+    v_color = color;
+    v_tex0 = sphere0 ? SphereMap() : tex0;
+    v_tex1 = sphere1 ? SphereMap() : tex1;
+}
+)";
+
+// Both units modulate, the only texture environment the show has.
+const char kFragmentShader[] = R"(
+precision highp float;
+uniform sampler2D unit0;
+uniform sampler2D unit1;
+uniform bool texture0;
+uniform bool texture1;
+varying vec4 v_color;
+varying vec2 v_tex0;
+varying vec2 v_tex1;
+
+void main() {
+    vec4 c = v_color;
+    if (texture0) c *= texture2D(unit0, v_tex0);
+    if (texture1) c *= texture2D(unit1, v_tex1);
+    gl_FragColor = c;
+}
+)";
+
+enum Attribute : GLuint { kPosition, kColor, kTex0, kTex1, kNormal };
+
+struct Program {
+    GLuint id = 0;
+    GLint mvp = -1, modelview = -1, normal_matrix = -1, point_size = -1;
+    GLint sphere[kUnits] = {-1, -1};
+    GLint texture[kUnits] = {-1, -1};
+};
+
+struct State {
+    Program program;
+    GLuint buffer = 0;
+    Current current;
+    EsMatrixStack modelview{32};
+    EsMatrixStack projection{32};
+    GLenum matrix_mode = GL_MODELVIEW;
+    bool texture_2d[kUnits] = {};
+    bool gen_s[kUnits] = {}, gen_t[kUnits] = {};
+    GLint gen_mode_s[kUnits] = {GL_EYE_LINEAR, GL_EYE_LINEAR}, gen_mode_t[kUnits] = {GL_EYE_LINEAR, GL_EYE_LINEAR};
+    bool alpha_test = false, lighting = false, map2_vertex_3 = false, map2_texture_coord_2 = false;
+    bool flat = false;
+    float point_size = 1;
+    GLint pack_alignment = 4;
+    std::vector<uint8_t> read_buffer;
+};
+
+State state;
+
+EsMatrixStack& CurrentStack() { return state.matrix_mode == GL_PROJECTION ? state.projection : state.modelview; }
+
+GLuint Compile(GLenum type, const char* source, const char** failure) {
+    const GLuint shader = es.CreateShader(type);
+    es.ShaderSource(shader, 1, &source, nullptr);
+    es.CompileShader(shader);
+    GLint ok = 0;
+    es.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        static char log[1024];
+        es.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        *failure = log;
+        return 0;
+    }
+    return shader;
+}
+
+// Caps that are the layer's alone; null for those GLES 2 keeps.
+bool* OwnCap(GLenum cap) {
+    const int unit = ActiveUnit();
+    switch (cap) {
+        case GL_TEXTURE_2D: return &state.texture_2d[unit];
+        case GL_TEXTURE_GEN_S: return &state.gen_s[unit];
+        case GL_TEXTURE_GEN_T: return &state.gen_t[unit];
+        case GL_ALPHA_TEST: return &state.alpha_test;
+        case GL_LIGHTING: return &state.lighting;
+        case GL_MAP2_VERTEX_3: return &state.map2_vertex_3;
+        case GL_MAP2_TEXTURE_COORD_2: return &state.map2_texture_coord_2;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+Current& CurrentValues() { return state.current; }
+bool FlatShading() { return state.flat; }
+
+// Sphere mapping is the only generation the show asks for; it takes both coordinates.
+bool SphereMapOn(int unit) {
+    return state.gen_s[unit] && state.gen_t[unit] && state.gen_mode_s[unit] == GL_SPHERE_MAP &&
+           state.gen_mode_t[unit] == GL_SPHERE_MAP;
+}
+
+bool Enabled(GLenum cap) {
+    const bool* own = OwnCap(cap);
+    return own && *own;
+}
+
+bool StartState(const char** failure) {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, failure);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, failure) : 0;
+    if (!fragment) return false;
+    Program& p = state.program;
+    p.id = es.CreateProgram();
+    es.AttachShader(p.id, vertex);
+    es.AttachShader(p.id, fragment);
+    const char* names[] = {"position", "color", "tex0", "tex1", "normal"};
+    for (GLuint i = 0; i < 5; ++i) es.BindAttribLocation(p.id, i, names[i]);
+    es.LinkProgram(p.id);
+    GLint ok = 0;
+    es.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        static char log[1024];
+        es.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        *failure = log;
+        return false;
+    }
+    p.mvp = es.GetUniformLocation(p.id, "mvp");
+    p.modelview = es.GetUniformLocation(p.id, "modelview");
+    p.normal_matrix = es.GetUniformLocation(p.id, "normal_matrix");
+    p.point_size = es.GetUniformLocation(p.id, "point_size");
+    p.sphere[0] = es.GetUniformLocation(p.id, "sphere0");
+    p.sphere[1] = es.GetUniformLocation(p.id, "sphere1");
+    p.texture[0] = es.GetUniformLocation(p.id, "texture0");
+    p.texture[1] = es.GetUniformLocation(p.id, "texture1");
+    es.UseProgram(p.id);
+    es.Uniform1i(es.GetUniformLocation(p.id, "unit0"), 0);
+    es.Uniform1i(es.GetUniformLocation(p.id, "unit1"), 1);
+    es.GenBuffers(1, &state.buffer);
+    es.BindBuffer(GL_ARRAY_BUFFER, state.buffer);
+    for (GLuint i = 0; i < 5; ++i) es.EnableVertexAttribArray(i);
+    return true;
+}
+
+void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return;
+    const Program& p = state.program;
+    const EsMatrix& modelview = state.modelview.Top();
+    const EsMatrix mvp = state.projection.Top() * modelview;
+    es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
+    bool sphere_any = false;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        const bool textured = state.texture_2d[unit] && TextureComplete(unit);
+        const bool sphere = textured && SphereMapOn(unit);
+        es.Uniform1i(p.texture[unit], textured);
+        es.Uniform1i(p.sphere[unit], sphere);
+        sphere_any = sphere_any || sphere;
+    }
+    if (sphere_any) {
+        float normal[9];
+        modelview.NormalMatrix(normal);
+        es.UniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview.m);
+        es.UniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, normal);
+    }
+    es.Uniform1f(p.point_size, state.point_size);
+    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                  GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    es.VertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
+    es.VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, color)));
+    es.VertexAttribPointer(kTex0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tex[0])));
+    es.VertexAttribPointer(kTex1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tex[1])));
+    es.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
+    es.DrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentStack().Top() * m; }
+
+}  // namespace gles
+
+using gles::state;
+
+void glEnable(GLenum cap) {
+    if (bool* own = gles::OwnCap(cap))
+        *own = true;
+    else
+        es.Enable(cap);
+}
+
+void glDisable(GLenum cap) {
+    if (bool* own = gles::OwnCap(cap))
+        *own = false;
+    else
+        es.Disable(cap);
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor) { es.BlendFunc(sfactor, dfactor); }
+void glDepthFunc(GLenum func) { es.DepthFunc(func); }
+void glClear(GLbitfield mask) { es.Clear(mask); }
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { es.ClearColor(red, green, blue, alpha); }
+void glClearDepth(GLclampd depth) { es.ClearDepthf(static_cast<GLfloat>(depth)); }
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) { es.Viewport(x, y, width, height); }
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) { es.Scissor(x, y, width, height); }
+void glShadeModel(GLenum mode) { state.flat = mode == GL_FLAT; }
+// GLES 2 interpolates in perspective always, the nicest there is.
+void glHint(GLenum, GLenum) {}
+void glFlush() { es.Flush(); }
+void glFinish() { es.Finish(); }
+void glPointSize(GLfloat size) { state.point_size = size; }
+
+void glGetIntegerv(GLenum pname, GLint* params) {
+    if (pname == GL_MATRIX_MODE)
+        *params = static_cast<GLint>(state.matrix_mode);
+    else if (pname == GL_PACK_ALIGNMENT)
+        *params = state.pack_alignment;
+    else
+        es.GetIntegerv(pname, params);
+}
+
+void glPixelStorei(GLenum pname, GLint param) {
+    if (pname == GL_PACK_ALIGNMENT) state.pack_alignment = param;
+    es.PixelStorei(pname, param);
+}
+
+void glTexGeni(GLenum coord, GLenum pname, GLint param) {
+    if (pname != GL_TEXTURE_GEN_MODE) return;
+    const int unit = gles::ActiveUnit();
+    if (coord == GL_S) state.gen_mode_s[unit] = param;
+    if (coord == GL_T) state.gen_mode_t[unit] = param;
+}
+
+void glMatrixMode(GLenum mode) { state.matrix_mode = mode; }
+void glLoadIdentity() { gles::CurrentStack().Top() = EsMatrix::Identity(); }
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { gles::MultiplyCurrentMatrix(EsMatrix::Translation(x, y, z)); }
+void glScalef(GLfloat x, GLfloat y, GLfloat z) { gles::MultiplyCurrentMatrix(EsMatrix::Scaling(x, y, z)); }
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    gles::MultiplyCurrentMatrix(EsMatrix::Rotation(angle, x, y, z));
+}
+void glMultMatrixd(const GLdouble* m) { gles::MultiplyCurrentMatrix(EsMatrix::FromDoubles(m)); }
+void glPushMatrix() { gles::CurrentStack().Push(); }
+void glPopMatrix() { gles::CurrentStack().Pop(); }
+
+// GLES 2 reads RGBA bytes only; other layouts are made from them here.
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
+    if (type != GL_UNSIGNED_BYTE || (format != GL_RGB && format != GL_RGBA) || width <= 0 || height <= 0) return;
+    const size_t texels = static_cast<size_t>(width) * height;
+    state.read_buffer.resize(texels * 4);
+    es.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    es.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, state.read_buffer.data());
+    es.PixelStorei(GL_PACK_ALIGNMENT, state.pack_alignment);
+    const size_t channels = format == GL_RGB ? 3 : 4;
+    const size_t align = static_cast<size_t>(state.pack_alignment);
+    const size_t row = (static_cast<size_t>(width) * channels + align - 1) / align * align;
+    for (GLsizei j = 0; j < height; ++j) {
+        uint8_t* out = static_cast<uint8_t*>(pixels) + row * j;
+        const uint8_t* in = state.read_buffer.data() + static_cast<size_t>(width) * 4 * j;
+        for (GLsizei i = 0; i < width; ++i) std::memcpy(out + i * channels, in + i * 4, channels);
+    }
+}

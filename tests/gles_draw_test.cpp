@@ -1,0 +1,188 @@
+// What the GLES 2 layer draws where the show's frames do not reach: a unit
+// whose texture is incomplete, flat shading, and read-back layouts.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness/es_context.h"
+#include "platform/gl_proc.h"
+
+namespace {
+
+constexpr int kSize = 16;
+
+class GlesDraw : public testing::Test {
+protected:
+    static void SetUpTestSuite() { context_ = new EsContext(kSize, kSize); }
+    static void TearDownTestSuite() { delete context_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(context_->ok()) << context_->error();
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glShadeModel(GL_SMOOTH);
+        glDisable(GL_TEXTURE_2D);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    static std::vector<uint8_t> Pixel(int x, int y) {
+        std::vector<uint8_t> rgba(4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        rgba.resize(3);
+        return rgba;
+    }
+
+    static void RedSquare() {
+        glColor3f(1, 0, 0);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(-1, -1, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(1, -1, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(1, 1, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+    }
+
+    static EsContext* context_;
+};
+
+EsContext* GlesDraw::context_ = nullptr;
+
+// GL 1.1 draws as if texturing were off where GLES 2 would sample black.
+TEST_F(GlesDraw, IncompleteTexturesLeaveTheColourAsIfTexturingWereOff) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<uint8_t> white(2 * 2 * 3, 255), blue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // A 2 x 2 level 0 alone under GL's initial, mipmapping filter, then no texture at all.
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, white.data());
+    glEnable(GL_TEXTURE_2D);
+    for (GLuint bound : {texture, 0u}) {
+        SCOPED_TRACE(bound);
+        glBindTexture(GL_TEXTURE_2D, bound);
+        RedSquare();
+        EXPECT_EQ(Pixel(8, 8), (std::vector<uint8_t>{255, 0, 0}));
+    }
+    // Complete once its filter needs no smaller levels: blue texels then modulate red to black.
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, blue.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    RedSquare();
+    EXPECT_EQ(Pixel(8, 8), (std::vector<uint8_t>{0, 0, 0}));
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 2);
+}
+
+// Flat shading colours a quad by its fourth vertex and a triangle by its third.
+TEST_F(GlesDraw, FlatShadingTakesTheProvokingVertexColour) {
+    glShadeModel(GL_FLAT);
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex3f(-1, -1, 0);
+    glColor3f(0, 1, 0);
+    glVertex3f(1, -1, 0);
+    glColor3f(0, 0, 1);
+    glVertex3f(1, 1, 0);
+    glColor3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+    for (int at : {2, 8, 13}) EXPECT_EQ(Pixel(at, at), (std::vector<uint8_t>{255, 255, 0})) << at;
+}
+
+// GL_RGB rows come back packed to the pack alignment, whatever GLES 2 reads.
+TEST_F(GlesDraw, ReadPixelsLaysRgbRowsOutToThePackAlignment) {
+    RedSquare();
+    for (GLint alignment : {1, 4}) {
+        SCOPED_TRACE(alignment);
+        const size_t row = alignment == 1 ? 9 : 12;
+        std::vector<uint8_t> rgb(row * 2, 7);
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glReadPixels(4, 4, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        for (size_t y = 0; y < 2; ++y) {
+            for (size_t x = 0; x < 3; ++x) {
+                EXPECT_EQ(rgb[y * row + x * 3], 255);
+                EXPECT_EQ(rgb[y * row + x * 3 + 1], 0);
+            }
+        }
+        if (alignment == 4) {
+            EXPECT_EQ(rgb[9], 7) << "the row's padding is left alone";
+        }
+    }
+}
+
+using ActiveTextureProc = void (*)(GLenum);
+using MultiTexCoordProc = void (*)(GLenum, GLfloat, GLfloat);
+
+// A complete 2 x 2 texture on the active unit, texels given bottom row first.
+GLuint Texture(std::vector<uint8_t> texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    return texture;
+}
+
+// The two units modulate in turn, each with its own coordinates, and sphere
+// mapping on a unit replaces the coordinates given with ones from the eye
+// direction reflected in the normal: right of and above the view's centre
+// they pass 0.5, left of and below it they stay under.
+TEST_F(GlesDraw, TwoUnitsModulateAndSphereMappingTakesCoordinatesFromTheView) {
+    const auto active_texture = reinterpret_cast<ActiveTextureProc>(GetGLProcAddress("glActiveTextureARB"));
+    const auto tex_coord = reinterpret_cast<MultiTexCoordProc>(GetGLProcAddress("glMultiTexCoord2fARB"));
+    ASSERT_TRUE(active_texture && tex_coord);
+    active_texture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    Texture({255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    active_texture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    Texture({255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 255});
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0, 0, -2);
+    auto square = [&] {
+        glColor3f(1, 1, 1);
+        tex_coord(GL_TEXTURE0, 0.9f, 0.1f);
+        tex_coord(GL_TEXTURE1, 0.9f, 0.9f);
+        glBegin(GL_QUADS);
+        glVertex3f(-2, -2, 0);
+        glVertex3f(2, -2, 0);
+        glVertex3f(2, 2, 0);
+        glVertex3f(-2, 2, 0);
+        glEnd();
+    };
+    // Unit 0's bottom-right texel, green, times unit 1's top-right one.
+    square();
+    EXPECT_EQ(Pixel(12, 12), (std::vector<uint8_t>{0, 128, 0}));
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    active_texture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_2D);
+    square();
+    EXPECT_EQ(Pixel(12, 12), (std::vector<uint8_t>{255, 128, 255}));
+    EXPECT_EQ(Pixel(3, 3), (std::vector<uint8_t>{255, 255, 255}));
+    active_texture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
+    active_texture(GL_TEXTURE0);
+}
+
+}  // namespace

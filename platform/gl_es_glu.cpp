@@ -17,16 +17,6 @@ struct GLUquadric {
 
 namespace {
 
-size_t ComponentsOf(GLenum format) {
-    switch (format) {
-        case GL_RGBA: return 4;
-        case GL_LUMINANCE_ALPHA: return 2;
-        case GL_LUMINANCE:
-        case GL_ALPHA: return 1;
-        default: return 3;
-    }
-}
-
 void Normalize(float v[3]) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (length == 0) return;
@@ -127,7 +117,7 @@ GLint gluBuild2DMipmaps(GLenum target, GLint internal_format, GLsizei width, GLs
                         GLenum type, const void* data) {
     if (width < 1 || height < 1) return GLU_INVALID_VALUE;
     if (type != GL_UNSIGNED_BYTE) return GLU_INVALID_ENUM;
-    const int components = static_cast<int>(ComponentsOf(format));
+    const int components = static_cast<int>(gles::ComponentsOf(format));
     GLint alignment = 4, max_size = 2048;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);

@@ -4,6 +4,7 @@
 // triangles, shaded by a program that plays the fixed-function pipeline.
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/gl_es_matrix.h"
@@ -50,6 +51,8 @@ int ActiveUnit();
 // a unit whose texture is incomplete as disabled.
 bool TextureComplete(int unit);
 bool SphereMapOn(int unit);
+// Bytes a pixel takes in `format`, one a component.
+size_t ComponentsOf(GLenum format);
 
 }  // namespace gles
 

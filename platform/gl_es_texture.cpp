@@ -33,16 +33,6 @@ TextureRecord& Bound() { return textures.records[textures.bound[textures.active]
 
 bool Mipmapped(GLint filter) { return filter != GL_NEAREST && filter != GL_LINEAR; }
 
-size_t Components(GLenum format) {
-    switch (format) {
-        case GL_RGBA: return 4;
-        case GL_LUMINANCE_ALPHA: return 2;
-        case GL_LUMINANCE:
-        case GL_ALPHA: return 1;
-        default: return 3;
-    }
-}
-
 // GL 1.1's internal formats by component count, as GLES 2 names them.
 GLenum EsFormat(GLint internal_format) {
     switch (internal_format) {
@@ -66,7 +56,7 @@ const void* EsPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, 
                      bool* repacked) {
     *repacked = false;
     if (!pixels || (format == es_format && type == GL_UNSIGNED_BYTE)) return pixels;
-    const size_t in_components = Components(format), out_components = Components(es_format);
+    const size_t in_components = ComponentsOf(format), out_components = ComponentsOf(es_format);
     const size_t in_size = type == GL_UNSIGNED_INT ? 4 : 1;
     const size_t align = UnpackAlignment();
     const size_t row = (static_cast<size_t>(width) * in_components * in_size + align - 1) / align * align;
@@ -92,6 +82,16 @@ const void* EsPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, 
 }
 
 }  // namespace
+
+size_t ComponentsOf(GLenum format) {
+    switch (format) {
+        case GL_RGBA: return 4;
+        case GL_LUMINANCE_ALPHA: return 2;
+        case GL_LUMINANCE:
+        case GL_ALPHA: return 1;
+        default: return 3;
+    }
+}
 
 int ActiveUnit() { return textures.active; }
 

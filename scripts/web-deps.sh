@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Installs Debian's Emscripten, Chromium and Node's packages for the browser
+# build, then builds zlib, libjpeg-turbo, SDL2 and libopenmpt from Debian's own
+# source packages as static WebAssembly libraries into a prefix outside the
+# clone, keyed by versions and flags, so only the first build on a machine
+# pays. Prints the prefix on standard output.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/web-env.sh"
+
+packages=(emscripten chromium nodejs dpkg-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web: installing ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+zlib_version=1:1.2.13.dfsg-1
+sdl_version=2.26.5+dfsg-1
+openmpt_version=0.6.9-1
+jpeg_version=1:2.1.5-2
+cflags="-O2"
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+jpeg_options=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF)
+openmpt_options=(
+  --host=wasm32 --enable-static --disable-shared --disable-openmpt123
+  --disable-examples --disable-tests --disable-doxygen-doc --with-zlib
+  --without-mpg123 --without-ogg --without-vorbis --without-vorbisfile
+  --without-portaudio --without-portaudiocpp --without-pulseaudio
+  --without-sndfile --without-flac
+)
+# libopenmpt reports a damaged module by throwing.
+openmpt_flags="$cflags -fexceptions"
+compiler=$(cat /usr/share/emscripten/emscripten-version.txt)
+key=$(printf '%s\n' "$compiler" "$zlib_version" "$sdl_version" "$openmpt_version" "$jpeg_version" \
+  "$cflags" "$openmpt_flags" "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}" |
+  sha256sum | cut -c1-16)
+cache=${TARNWICK_WEB_CACHE:-/var/cache/tarnwick-web}
+prefix=$cache/$key
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+$sudo mkdir -p "$cache"
+$sudo chown "$(id -u):$(id -g)" "$cache"
+work=$(mktemp -d "$cache/build.XXXXXX")
+src_list=/etc/apt/sources.list.d/tarnwick-web-src.sources
+cleanup() {
+  rm -rf "$work"
+  if [ -f "$src_list" ]; then
+    $sudo rm -f "$src_list"
+    $sudo apt-get update -qq || true
+  fi
+}
+trap cleanup EXIT
+
+# The source archive is the one apt already fetches binaries from.
+uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+uri=${uri:-http://deb.debian.org/debian}
+printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+  "$uri" | $sudo tee "$src_list" >/dev/null
+$sudo apt-get update -qq
+(cd "$work" && apt-get source -qq "zlib=$zlib_version" "libsdl2=$sdl_version" \
+  "libopenmpt=$openmpt_version" "libjpeg-turbo=$jpeg_version" >/dev/null)
+$sudo rm -f "$src_list"
+$sudo apt-get update -qq
+
+rm -rf "$prefix"
+mkdir -p "$prefix"
+step() {  # NAME COMMAND...
+  local name=$1 start=$SECONDS
+  shift
+  echo "web: building $name for WebAssembly into $prefix ..." >&2
+  if ! "$@" >"$work/$name.log" 2>&1; then
+    tail -40 "$work/$name.log" >&2
+    return 1
+  fi
+  echo "web: $name built in $((SECONDS - start)) s" >&2
+}
+cmake_dep() {  # SOURCE-DIR OPTION...
+  local src=$1
+  shift
+  emcmake cmake -S "$src" -B "$src/build-web" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+  cmake --build "$src/build-web" -j"$(nproc)"
+  cmake --install "$src/build-web"
+}
+zlib_build() {
+  cd "$work"/zlib-*/
+  CFLAGS="$cflags" emconfigure ./configure --static --prefix="$prefix"
+  emmake make -j"$(nproc)" libz.a
+  emmake make install
+}
+openmpt_build() {
+  cd "$work"/libopenmpt-*/
+  emconfigure ./configure "${openmpt_options[@]}" --prefix="$prefix" \
+    CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz"
+  emmake make -j"$(nproc)"
+  emmake make install
+}
+
+# SDL2's configure links a program for each of its many checks and keeps one
+# core busy for most of the build; the others build beside it.
+step SDL2 cmake_dep "$(echo "$work"/libsdl2-*/)" "${sdl_options[@]}" &
+sdl=$!
+step zlib zlib_build
+step libjpeg-turbo cmake_dep "$(echo "$work"/libjpeg-turbo-*/)" "${jpeg_options[@]}"
+step libopenmpt openmpt_build
+wait "$sdl"
+touch "$prefix/.complete"
+echo "$prefix"

@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing, then builds.
-.PHONY: run test build deps windows
+.PHONY: run test build deps windows web serve
 
 deps:
 	@scripts/deps.sh
@@ -15,3 +15,9 @@ test: build
 
 windows: deps
 	@scripts/windows.sh
+
+web: deps
+	@scripts/web.sh
+
+serve: web
+	@node scripts/serve-web.mjs

@@ -1,8 +1,12 @@
+#include <cstdlib>
+
 #include "app/entry.h"
 #include "platform/heap.h"
 
 int main() {
     static int instance;
     KeepLargeBlocksInHeap();
-    return WinMain(&instance, nullptr, nullptr, 0);
+    // Ended by exit() rather than a return: where the platform resumes main
+    // after waiting for the viewer, nobody is left to see main return.
+    std::exit(WinMain(&instance, nullptr, nullptr, 0));
 }

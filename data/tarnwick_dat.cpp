@@ -1,25 +1,5 @@
 // The data program: with "-o" it writes the show's files into the current
-// folder. Everything is checked before the first file is written.
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
+// folder.
+#include "data/data_program.h"
 
-#include "data/archive.h"
-#include "data/embedded_archive.h"
-#include "data/extract.h"
-
-int main(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "-o") != 0) {
-        std::fprintf(stderr, "usage: Tarnwick.dat -o  (writes the show's data files into the current folder)\n");
-        return 2;
-    }
-    std::vector<ArchiveEntry> entries;
-    std::string error;
-    if (!ReadArchive(EmbeddedArchive(), EmbeddedArchiveSize(), entries, error) ||
-        !ExtractEntries(".", entries, error)) {
-        std::fprintf(stderr, "Tarnwick.dat: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return RunDataProgram(argc, argv); }

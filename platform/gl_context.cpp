@@ -33,9 +33,7 @@ void* wglCreateContext(void* device_context) {
         std::fprintf(stderr, "wglCreateContext: %s\n", SDL_GetError());
         return nullptr;
     }
-    // The show advances per frame, so it waits for the display's refresh
-    // where the system lets it; a refusal (a virtual display) leaves it free.
-    SDL_GL_SetSwapInterval(1);
+    PaceFramesByDisplay();
     // SDL's offscreen driver draws into a single buffer.
     int double_buffered = 0;
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffered);
@@ -46,7 +44,7 @@ void* wglCreateContext(void* device_context) {
 bool wglMakeCurrent(void* device_context, void* gl_context) {
     void* window = WindowOfDeviceContext(device_context);
     if (!window) return gl_context == nullptr;
-    if (SDL_GL_MakeCurrent(SdlWindowOf(window), gl_context) == 0) return true;
+    if (SDL_GL_MakeCurrent(SdlWindowOf(window), gl_context) == 0) return !gl_context || StartGlLayer(gl_context);
     std::fprintf(stderr, "wglMakeCurrent: %s\n", SDL_GetError());
     return false;
 }
@@ -64,5 +62,6 @@ bool SwapBuffers(void* device_context) {
         SDL_GL_SwapWindow(SdlWindowOf(window));
     else
         glFinish();
+    AwaitNextFrame();
     return true;
 }

@@ -6,8 +6,9 @@ EsApi es;
 
 bool LoadEsApi(void* (*lookup)(const char* name), const char** missing) {
 #define TARNWICK_ES_LOAD(ret, name, args)                                  \
-    es.name = reinterpret_cast<ret(*) args>(lookup("gl" #name));         \
-    if (!es.name) {                                                        \
+    if (void* found = lookup("gl" #name)) {                                \
+        es.name = reinterpret_cast<ret(*) args>(found);                    \
+    } else {                                                               \
         *missing = "gl" #name;                                             \
         return false;                                                      \
     }

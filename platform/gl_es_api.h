@@ -61,8 +61,16 @@
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer))     \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))
 
+// What a GL call does with no context current: nothing, answering zero.
+template <typename Function>
+struct NoContext;
+template <typename R, typename... Args>
+struct NoContext<R (*)(Args...)> {
+    static R Call(Args...) { return R(); }
+};
+
 struct EsApi {
-#define TARNWICK_ES_POINTER(ret, name, args) ret(*name) args = nullptr;
+#define TARNWICK_ES_POINTER(ret, name, args) ret(*name) args = NoContext<ret(*) args>::Call;
     TARNWICK_ES_FUNCTIONS(TARNWICK_ES_POINTER)
 #undef TARNWICK_ES_POINTER
 };

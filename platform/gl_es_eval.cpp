@@ -78,6 +78,8 @@ void Map2::Evaluate(float u, float v, float* out) const {
     }
 }
 
+void ForgetEvaluators() { evaluators = Evaluators{}; }
+
 }  // namespace gles
 
 using gles::evaluators;

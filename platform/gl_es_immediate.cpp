@@ -67,6 +67,8 @@ void DrawPrimitive(GLenum mode, const std::vector<Vertex>& vertices) {
     Draw(es_mode, immediate.assembled);
 }
 
+void ForgetClientState() { immediate = Immediate{}; }
+
 }  // namespace gles
 
 using gles::immediate;

@@ -140,6 +140,10 @@ bool Enabled(GLenum cap) {
 }
 
 bool StartState(const char** failure) {
+    state = State{};
+    ForgetTextures();
+    ForgetClientState();
+    ForgetEvaluators();
     const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, failure);
     const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, failure) : 0;
     if (!fragment) return false;

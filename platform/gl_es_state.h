@@ -32,6 +32,10 @@ bool FlatShading();
 
 // Builds the shader program and the vertex buffer in the current context.
 bool StartState(const char** failure);
+// A new context starts from GL's defaults: each part forgets the last one's.
+void ForgetTextures();
+void ForgetClientState();
+void ForgetEvaluators();
 
 // Draws `vertices` as GL_POINTS, GL_LINES or GL_TRIANGLES with the state in force.
 void Draw(GLenum mode, const std::vector<Vertex>& vertices);

@@ -94,6 +94,7 @@ size_t ComponentsOf(GLenum format) {
 }
 
 int ActiveUnit() { return textures.active; }
+void ForgetTextures() { textures = Textures{}; }
 
 void NoteTextureLevel(GLint level, GLsizei width, GLsizei height) {
     if (level < 0 || level >= kMaxLevels) return;

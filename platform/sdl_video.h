@@ -35,5 +35,17 @@ bool IsDoubleBuffered(void* window);
 // Applies `apply` to every live window.
 void ForEachSdlWindow(void (*apply)(SDL_Window* window, void* user), void* user);
 
+// Sets SDL's attributes for the kind of GL context the show's calls need.
+void AskForShowsGl();
+// Readies what the show's GL calls stand on in `gl_context`, just made
+// current, once per context; false, said on standard error, when it cannot.
+bool StartGlLayer(void* gl_context);
+// With a new context current: the show advances per frame, so its frames
+// wait for the display's refresh where the system lets them.
+void PaceFramesByDisplay();
+// After a frame is handed to the display: where the system shows it only once
+// the program gives way, waits until it has, and for the next frame's turn.
+void AwaitNextFrame();
+
 // The mode a successful ChangeDisplaySettingsA chose; null when none.
 const SDL_DisplayMode* PendingDisplayMode();

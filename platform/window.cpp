@@ -283,7 +283,7 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     if (popup && (ex_style & WS_EX_TOPMOST) && mode) flags |= SDL_WINDOW_FULLSCREEN;
 
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    AskForShowsGl();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);

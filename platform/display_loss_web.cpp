@@ -1,0 +1,4 @@
+#include "platform/sdl_video.h"
+
+// The page's canvas lasts as long as the page.
+void EndOnLostDisplay() {}

@@ -1,0 +1,41 @@
+#include <emscripten.h>
+#include <emscripten/html5_webgl.h>
+
+#include <cstdio>
+
+#include "platform/gl_es_api.h"
+#include "platform/sdl_video.h"
+
+namespace {
+void* started_for = nullptr;
+}  // namespace
+
+// WebGL 1 is GLES 2, on which the layer draws the show's GL 1.1.
+void AskForShowsGl() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+}
+
+bool StartGlLayer(void* gl_context) {
+    if (gl_context == started_for) return true;
+    const char* missing = nullptr;
+    if (LoadEsApi(emscripten_webgl_get_proc_address, &missing)) {
+        started_for = gl_context;
+        return true;
+    }
+    std::fprintf(stderr, "the GL 1.1 layer cannot start: %s\n", missing ? missing : "");
+    return false;
+}
+
+// The browser's animation frames pace the show (AwaitNextFrame).
+void PaceFramesByDisplay() {}
+
+EM_ASYNC_JS(void, AwaitAnimationFrame, (), {
+    await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    Module["page"].frameShown();
+});
+
+// A page's frame is shown once the page hands control back to the browser:
+// the show waits there for the browser's next frame, which also paces it.
+void AwaitNextFrame() { AwaitAnimationFrame(); }

@@ -1,0 +1,165 @@
+"use strict";
+// The page around the show: it loads the module with a progress bar, asks the
+// show's question in its own dialog, goes fullscreen when the show asks, and
+// says when the show has ended or why it stopped. window.tarnwick tells a
+// viewer's tools (and the tests) where the page is.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const panels = ["loading", "question", "ended", "error"];
+  const state = {
+    phase: "loading",
+    frames: 0,
+    firstFrameAt: null,
+    exitCode: null,
+    module: null,
+    messages: [],
+    // The show's working folder in the page's own file system.
+    folder: "/show",
+    files() {
+      return state.module ? state.module.FS.readdir(state.folder).filter((name) => name !== "." && name !== "..") : [];
+    },
+  };
+  window.tarnwick = state;
+
+  function setPhase(phase, panel) {
+    state.phase = phase;
+    document.body.dataset.phase = phase;
+    for (const id of panels) $(id).hidden = id !== panel;
+  }
+
+  // A message the show goes on after is dismissed with OK; once the show has
+  // stopped, the page can only be loaded again.
+  function showMessage(caption, text) {
+    $("error-caption").textContent = caption;
+    $("error-text").textContent = text;
+    $("error").hidden = false;
+    state.messages.push(`${caption}: ${text}`);
+  }
+
+  function fail(caption, text) {
+    if (caption !== undefined) showMessage(caption, text);
+    $("dismiss").hidden = true;
+    $("retry").hidden = false;
+    setPhase("error", "error");
+  }
+
+  async function fetchWithProgress(url, progress) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get("Content-Length")) || 0;
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      if (total) progress.value = Math.min(received / total, 1);
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes;
+  }
+
+  function loadScript(url) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = url;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${url} did not load`));
+      document.head.append(script);
+    });
+  }
+
+  // Escape is the show's own key; where the browser lets a fullscreen page
+  // keep it, the browser's way out is to hold it down.
+  function keepEscape() {
+    if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(["Escape"]).catch(() => {});
+  }
+
+  // What the show's platform layer calls as Module.page.
+  const page = {
+    ask(caption, text) {
+      $("question-caption").textContent = caption;
+      $("question-text").textContent = text;
+      setPhase("question", "question");
+      $("yes").focus();
+      return new Promise((resolve) => {
+        const answer = (yes) => {
+          document.removeEventListener("keydown", onKey, true);
+          setPhase("playing", null);
+          $("canvas").focus();
+          resolve(yes);
+        };
+        const onKey = (event) => {
+          if (event.key !== "Enter" && event.key !== "Escape") return;
+          event.preventDefault();
+          event.stopPropagation();
+          answer(event.key === "Enter");
+        };
+        document.addEventListener("keydown", onKey, true);
+        $("yes").onclick = () => answer(true);
+        $("no").onclick = () => answer(false);
+      });
+    },
+    tell(caption, text) {
+      showMessage(caption, text);
+    },
+    fullscreen(on) {
+      if (on && !document.fullscreenElement) {
+        $("stage").requestFullscreen({ navigationUI: "hide" }).then(keepEscape, () => {});
+      } else if (!on && document.fullscreenElement) {
+        if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+        document.exitFullscreen().catch(() => {});
+      }
+    },
+    frameShown() {
+      state.frames += 1;
+      if (state.firstFrameAt === null) state.firstFrameAt = performance.now();
+    },
+  };
+
+  $("again").onclick = () => location.reload();
+  $("dismiss").onclick = () => {
+    $("error").hidden = true;
+    $("canvas").focus();
+  };
+  $("retry").onclick = () => location.reload();
+
+  async function start() {
+    const wasm = await fetchWithProgress("tarnwick.wasm", $("progress"));
+    await loadScript("tarnwick.js");
+    const module = {
+      canvas: $("canvas"),
+      wasmBinary: wasm,
+      page,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      preRun: [() => {
+        module.FS.mkdir(state.folder);
+        module.FS.chdir(state.folder);
+      }],
+      onExit(code) {
+        state.exitCode = code;
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        if (code === 0 && !state.messages.length) setPhase("ended", "ended");
+        else if (state.messages.length) fail();
+        else fail("Error", `The show stopped (exit code ${code}).`);
+      },
+      onAbort(what) {
+        fail("Error", `The show stopped: ${what}`);
+      },
+    };
+    state.module = module;
+    await createTarnwick(module);
+  }
+
+  start().catch((error) => {
+    if (state.phase !== "error") fail("Error", String(error && error.message ? error.message : error));
+  });
+})();

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the show for the browser: installs what is missing, builds the
+# libraries once (scripts/web-deps.sh), makes the data archive natively in
+# build/, builds with Emscripten into build-web/ and leaves build-web/dist/
+# ready to serve: index.html, its style and script, tarnwick.js and
+# tarnwick.wasm (which carries the data).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+web_build=${WEB_BUILD_DIR:-$root/build-web}
+
+"$root/scripts/deps.sh"
+prefix=$("$root/scripts/web-deps.sh")
+source "$root/scripts/web-env.sh"
+
+# The generators need this machine's fonts and libraries: the archive is native.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target tarnwick_archive_file -j"$(nproc)"
+
+start=$SECONDS
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+emcmake cmake -S "$root" -B "$web_build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DTARNWICK_NATIVE_ARCHIVE="$build/data/tarnwick.arc" >/dev/null
+cmake --build "$web_build" --target tarnwick -j"$(nproc)"
+echo "web: build in $((SECONDS - start)) s" >&2
+
+dist=$web_build/dist
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$web_build/bin/tarnwick.js" "$web_build/bin/tarnwick.wasm" "$dist/"
+cp "$root/platform/web/index.html" "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
+echo "web: $dist" >&2

@@ -42,6 +42,7 @@ void* wglCreateContext(void* device_context) {
 }
 
 bool wglMakeCurrent(void* device_context, void* gl_context) {
+    if (!gl_context) StopGlLayer(nullptr);
     void* window = WindowOfDeviceContext(device_context);
     if (!window) return gl_context == nullptr;
     if (SDL_GL_MakeCurrent(SdlWindowOf(window), gl_context) == 0) return !gl_context || StartGlLayer(gl_context);
@@ -51,6 +52,7 @@ bool wglMakeCurrent(void* device_context, void* gl_context) {
 
 bool wglDeleteContext(void* gl_context) {
     if (!gl_context) return false;
+    StopGlLayer(gl_context);
     SDL_GL_DeleteContext(gl_context);
     return true;
 }

@@ -28,6 +28,12 @@ bool StartGlLayer(void* gl_context) {
     return false;
 }
 
+void StopGlLayer(void* gl_context) {
+    if (gl_context && gl_context != started_for) return;
+    es = EsApi{};
+    started_for = nullptr;
+}
+
 // The browser's animation frames pace the show (AwaitNextFrame).
 void PaceFramesByDisplay() {}
 

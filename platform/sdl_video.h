@@ -40,6 +40,10 @@ void AskForShowsGl();
 // Readies what the show's GL calls stand on in `gl_context`, just made
 // current, once per context; false, said on standard error, when it cannot.
 bool StartGlLayer(void* gl_context);
+// The show's GL calls stop reaching `gl_context`, about to be deleted, or
+// whichever context was current (null) as it is released: until the next is
+// readied they do nothing, as GL's do with no context current.
+void StopGlLayer(void* gl_context);
 // With a new context current: the show advances per frame, so its frames
 // wait for the display's refresh where the system lets them.
 void PaceFramesByDisplay();

@@ -6,7 +6,8 @@
 # unless TARNWICK_ASAN=0, it builds a second tree, build-asan/, with
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
 # whole suite there too. Between the two, unless TARNWICK_WINDOWS=0, the
-# Windows pass: the cross-built programs and tests under Wine.
+# Windows pass: the cross-built programs and tests under Wine; then, unless
+# TARNWICK_WEB=0, the browser pass: the page in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -32,6 +33,7 @@ run_suite() {  # BUILD-DIR
 
 run_suite "$build"
 [ "${TARNWICK_WINDOWS:-1}" = 0 ] || "$root/scripts/test-windows.sh"
+[ "${TARNWICK_WEB:-1}" = 0 ] || "$root/scripts/test-web.sh"
 [ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
 
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON

@@ -29,5 +29,6 @@ dist=$web_build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$web_build/bin/tarnwick.js" "$web_build/bin/tarnwick.wasm" "$dist/"
-cp "$root/platform/web/index.html" "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
+cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
+sed "s/@WASM_BYTES@/$(stat -c %s "$dist/tarnwick.wasm")/" "$root/platform/web/index.html" >"$dist/index.html"
 echo "web: $dist" >&2

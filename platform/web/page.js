@@ -13,6 +13,8 @@
     exitCode: null,
     module: null,
     messages: [],
+    // Whether a fullscreen page keeps Escape for the show (Keyboard Lock).
+    escapeKept: false,
     // The show's working folder in the page's own file system.
     folder: "/show",
     files() {
@@ -46,7 +48,9 @@
   async function fetchWithProgress(url, progress) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    const total = Number(response.headers.get("Content-Length")) || 0;
+    // A server that sends the file in chunks gives no length: the build
+    // noted it on the bar. A compressed one gives less than arrives.
+    const total = Number(response.headers.get("Content-Length")) || Number(progress.dataset.bytes) || 0;
     const reader = response.body.getReader();
     const chunks = [];
     let received = 0;
@@ -79,8 +83,12 @@
   // Escape is the show's own key; where the browser lets a fullscreen page
   // keep it, the browser's way out is to hold it down.
   function keepEscape() {
-    if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(["Escape"]).catch(() => {});
+    if (!navigator.keyboard || !navigator.keyboard.lock) return;
+    navigator.keyboard.lock(["Escape"]).then(() => { state.escapeKept = !!document.fullscreenElement; }, () => {});
   }
+  document.addEventListener("fullscreenchange", () => {
+    if (!document.fullscreenElement) state.escapeKept = false;
+  });
 
   // What the show's platform layer calls as Module.page.
   const page = {
@@ -123,6 +131,15 @@
       if (state.firstFrameAt === null) state.firstFrameAt = performance.now();
     },
   };
+
+  // exit() unwinds the module by throwing; where the show ends inside one of
+  // the browser's callbacks, nothing else is left to catch it.
+  window.addEventListener("error", (event) => {
+    if (event.error && event.error.name === "ExitStatus") event.preventDefault();
+  });
+  window.addEventListener("unhandledrejection", (event) => {
+    if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
+  });
 
   $("again").onclick = () => location.reload();
   $("dismiss").onclick = () => {

@@ -1,0 +1,165 @@
+// The show's page in Chromium, as a viewer meets it: what the page shows, the
+// click or key, what follows, and what is left in the page's own folder.
+// TARNWICK_WEB_DIST names the built folder (build-web/dist by default).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { withPage } from './driver.mjs';
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
+
+// What the data program unpacks, as the native tests know it.
+const dataFiles = ['estrella2.3ds', 'tarnwick.xm', 'tex9.jpg', 'textures'];
+const frames = () => window.tarnwick.frames;
+
+// Runs with the show answered `answer` and drawing; returns the frame count.
+async function startShow(s, answer) {
+  await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+  await s.click(answer === 'yes' ? '#yes' : '#no');
+  await s.waitFor(() => window.tarnwick.frames >= 10, { message: 'the show drawing', timeout: 60000 });
+  return s.page.evaluate(frames);
+}
+
+// The show reads a key once per frame: held over a few frames, as a finger does.
+async function hold(s, key) {
+  const before = await s.page.evaluate(frames);
+  await s.page.keyboard.down(key);
+  await s.waitFor((n) => window.tarnwick.frames >= n + 3 || window.tarnwick.phase !== 'playing',
+                  { message: `frames while ${key} is held`, args: [before], timeout: 20000 });
+  await s.page.keyboard.up(key);
+}
+
+async function moreFrames(s, count, what) {
+  const now = await s.page.evaluate(frames);
+  await s.waitFor((n) => window.tarnwick.frames >= n, { message: what, args: [now + count], timeout: 30000 });
+}
+
+const notFullscreen = () => document.fullscreenElement === null;
+
+test('the page loads with its progress bar, unpacks the data, then asks its question', async () => {
+  await withPage(null, async (s) => {
+    // The bar is watched from the first script on: loading is quick here.
+    await s.page.evaluateOnNewDocument(() => {
+      window.progressSeen = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const bar = document.getElementById('progress');
+        new MutationObserver(() => window.progressSeen.push(bar.value)).observe(bar, { attributes: true });
+        window.progressSeen.push(document.getElementById('loading').hidden ? 'hidden' : bar.value);
+      });
+    });
+    await s.open(dist);
+    await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+    const seen = await s.page.evaluate(() => ({
+      progress: window.progressSeen,
+      caption: document.getElementById('question-caption').textContent,
+      text: document.getElementById('question-text').textContent,
+      loadingHidden: document.getElementById('loading').hidden,
+      files: window.tarnwick.files().sort(),
+      frames: window.tarnwick.frames,
+    }));
+    assert.equal(seen.progress[0], 0, 'the bar is shown empty at first');
+    assert.equal(seen.progress.at(-1), 1, 'the bar fills');
+    assert.ok(seen.loadingHidden);
+    assert.equal(seen.caption, 'Are you sure?');
+    assert.equal(seen.text, 'Fullscreen?');
+    assert.deepEqual(seen.files, dataFiles, 'the data program ran before the question');
+    assert.equal(seen.frames, 0, 'nothing is drawn before the answer');
+    s.assertClean();
+  });
+});
+
+test('No plays the show in the page; Escape ends it, the files go, and it can be played again', async () => {
+  await withPage(dist, async (s) => {
+    await startShow(s, 'no');
+    assert.ok(await s.page.evaluate(notFullscreen), 'the page stays as it is');
+    const pixels = await s.canvasPixels('#canvas');
+    assert.ok(pixels.width >= 800 && Math.abs(pixels.width / pixels.height - 4 / 3) < 0.01, 'the canvas keeps 4:3');
+    let lit = 0;
+    for (let i = 0; i < pixels.data.length; i += 4) if (pixels.data[i] + pixels.data[i + 1] + pixels.data[i + 2] > 48) lit++;
+    assert.ok(lit > pixels.width * pixels.height * 0.05, `the show draws (${lit} lit pixels)`);
+    await hold(s, 'Escape');
+    await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
+    const after = await s.page.evaluate(() => ({
+      code: window.tarnwick.exitCode,
+      files: window.tarnwick.files(),
+      again: !document.getElementById('ended').hidden && !!document.getElementById('again'),
+    }));
+    assert.deepEqual(after, { code: 0, files: [], again: true });
+    s.assertClean();
+    await s.click('#again');
+    await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question again', timeout: 120000 });
+  });
+});
+
+test('Yes goes fullscreen; F1 switches to the page and back with the music going on', async () => {
+  await withPage(dist, async (s) => {
+    await startShow(s, 'yes');
+    await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
+    const sound = () => {
+      const context = window.tarnwick.module.SDL2.audioContext;
+      return { state: context.state, time: context.currentTime };
+    };
+    const first = await s.page.evaluate(sound);
+    assert.equal(first.state, 'running');
+
+    await hold(s, 'F1');
+    await s.waitFor(notFullscreen, { message: 'the page after F1', timeout: 10000 });
+    await moreFrames(s, 10, 'frames in the page');
+    const windowed = await s.page.evaluate(sound);
+    assert.equal(windowed.state, 'running', 'the same sound goes on');
+    assert.ok(windowed.time > first.time);
+
+    await hold(s, 'F1');
+    await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen after F1', timeout: 10000 });
+    await moreFrames(s, 10, 'frames in fullscreen again');
+    assert.equal((await s.page.evaluate(sound)).state, 'running');
+    s.assertClean();
+  });
+});
+
+test('Escape in fullscreen ends the show where the browser lets the page keep the key', async () => {
+  await withPage(dist, async (s) => {
+    await startShow(s, 'yes');
+    await s.waitFor(() => window.tarnwick.escapeKept, { message: 'the keyboard lock', timeout: 10000 });
+    await hold(s, 'Escape');
+    await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
+    assert.ok(await s.page.evaluate(notFullscreen), 'the end screen is in the page');
+    assert.deepEqual(await s.page.evaluate(() => window.tarnwick.files()), []);
+    s.assertClean();
+  });
+});
+
+test('a damaged archive gives its message on the page', async () => {
+  // The archive rides inside the module: one byte of it flipped in a copy.
+  const archive = fs.readFileSync(path.join(root, 'build', 'data', 'tarnwick.arc'));
+  const wasm = fs.readFileSync(path.join(dist, 'tarnwick.wasm'));
+  const at = wasm.indexOf(archive.subarray(0, 64));
+  assert.ok(at >= 0, 'the archive is inside the module');
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-damaged-'));
+  try {
+    for (const name of fs.readdirSync(dist)) fs.copyFileSync(path.join(dist, name), path.join(copy, name));
+    wasm[at + Math.floor(archive.length / 2)] ^= 0x55;
+    fs.writeFileSync(path.join(copy, 'tarnwick.wasm'), wasm);
+    await withPage(copy, async (s) => {
+      // As on the desktop, the question comes all the same.
+      await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+      await s.click('#no');
+      await s.waitFor(() => window.tarnwick.phase === 'error', { message: 'the error', timeout: 60000 });
+      const shown = await s.page.evaluate(() => ({
+        text: document.getElementById('error-text').textContent,
+        visible: !document.getElementById('error').hidden,
+        files: window.tarnwick.files(),
+      }));
+      assert.ok(shown.visible);
+      assert.match(shown.text, /cant open textures!/);
+      assert.deepEqual(shown.files, [], 'nothing of a damaged archive is written');
+      assert.ok(s.lines().some((l) => /Tarnwick\.dat: /.test(l)), `the data program said why\n${s.report()}`);
+    });
+  } finally {
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});

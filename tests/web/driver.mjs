@@ -89,11 +89,59 @@ export async function serve(root, { headers = {} } = {}) {
   };
 }
 
-// Profiles left behind by a process that dies mid-case.
+// Browsers still open and their profiles, for a run that is ended early.
+const live = new Set();
 const profiles = new Set();
+
+// Chromium runs in a process group of its own; take all of it.
+function kill(proc) {
+  if (!proc || proc.exitCode !== null || proc.signalCode !== null) return;
+  try {
+    process.kill(-proc.pid, 'SIGKILL');
+  } catch {
+    proc.kill('SIGKILL');
+  }
+}
+
+function removeProfiles() {
+  for (const dir of profiles) {
+    try {
+      fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // A dying renderer may still be writing; /tmp is cleared anyway.
+    }
+  }
+}
+
+// Profiles are named after the process that made them; one whose process is
+// gone was left by a run that was killed outright.
+const PROFILE = 'tarnwick-chromium-';
+function sweepProfiles() {
+  for (const name of fs.readdirSync(os.tmpdir())) {
+    const pid = Number(name.startsWith(PROFILE) && name.slice(PROFILE.length).split('-')[0]);
+    if (pid && !running(pid)) fs.rmSync(path.join(os.tmpdir(), name), { recursive: true, force: true });
+  }
+}
+
+// A zombie counts as gone: in a container nothing may reap it.
+export function running(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/stat`, 'latin1').replace(/^.*\) /s, '')[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// The pipe would end the browser too, but not before it writes to the
+// profile we are removing.
 process.on('exit', () => {
-  for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
+  for (const b of live) kill(b.process());
+  removeProfiles();
 });
+// A runner that times a case out sends a signal: leave no browser behind.
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
+}
 
 export class Session {
   constructor() {
@@ -111,7 +159,8 @@ export class Session {
   // Launches Chromium on about:blank with the recorders attached.
   static async launch({ executablePath = CHROMIUM, args = [], timeout = 60000 } = {}) {
     const s = new Session();
-    s.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
+    sweepProfiles();
+    s.profile = fs.mkdtempSync(path.join(os.tmpdir(), `${PROFILE}${process.pid}-`));
     profiles.add(s.profile);
     const t0 = performance.now();
     try {
@@ -122,8 +171,15 @@ export class Session {
         // The window's own frame would take its height from the page.
         defaultViewport: { ...WINDOW },
         timeout,
+        // Over a pipe the browser quits by itself when this process dies,
+        // even by SIGKILL.
+        pipe: true,
+        handleSIGINT: false,
+        handleSIGTERM: false,
+        handleSIGHUP: false,
         args: [...FLAGS, `--window-size=${WINDOW.width},${WINDOW.height}`, ...args],
       });
+      live.add(s.browser);
       s.timings.launch = performance.now() - t0;
       [s.page] = await s.browser.pages();
       s.page ??= await s.browser.newPage();
@@ -309,15 +365,19 @@ export class Session {
   // Safe to call more than once and after a failed launch.
   close() {
     this.closed ??= (async () => {
-      const proc = this.browser?.process();
       if (this.browser) {
-        const timer = setTimeout(() => proc?.kill('SIGKILL'), 10000);
-        await this.browser.close().catch(() => proc?.kill('SIGKILL'));
+        const proc = this.browser.process();
+        const exited = proc.exitCode === null && proc.signalCode === null
+          ? new Promise((resolve) => proc.once('exit', resolve)) : null;
+        const timer = setTimeout(() => kill(proc), 10000);
+        await this.browser.close().catch(() => kill(proc));
+        await exited;
         clearTimeout(timer);
+        live.delete(this.browser);
       }
       if (this.server) await this.server.close();
       if (this.profile) {
-        fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 3 });
+        fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
         profiles.delete(this.profile);
       }
     })();

@@ -8,7 +8,10 @@ import path from 'node:path';
 import http from 'node:http';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import { serve, Session, withPage, decodePng, WINDOW } from './driver.mjs';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import readline from 'node:readline';
+import { serve, Session, withPage, decodePng, running, WINDOW } from './driver.mjs';
 
 const fixture = fileURLToPath(new URL('./fixture/', import.meta.url));
 
@@ -239,9 +242,47 @@ describe('withPage', () => {
   });
 
   test('a launch that cannot start cleans up after itself', async () => {
-    const before = fs.readdirSync(os.tmpdir()).filter((n) => n.startsWith('tarnwick-chromium-')).length;
-    await assert.rejects(withPage(fixture, () => {}, { executablePath: '/nonexistent/chromium' }));
-    const left = fs.readdirSync(os.tmpdir()).filter((n) => n.startsWith('tarnwick-chromium-')).length;
-    assert.equal(left, before);
+    const ours = () => fs.readdirSync(os.tmpdir()).filter((n) => n.startsWith(`tarnwick-chromium-${process.pid}-`));
+    const before = ours();
+    await assert.rejects(withPage(fixture, () => {}, { executablePath: '/nonexistent/chromium' }), /nonexistent/);
+    assert.deepEqual(ours(), before);
   });
+});
+
+async function until(check, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`timed out after ${timeout} ms waiting for: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+describe('a run that is ended from outside', () => {
+  const driver = new URL('./driver.mjs', import.meta.url).href;
+  const rows = [
+    ['SIGTERM', 143, 'removed at exit'],
+    ['SIGINT', 130, 'removed at exit'],
+    ['SIGKILL', 137, 'swept by the next launch'],
+  ];
+  for (const [signal, code, profileFate] of rows) {
+    test(`${signal} leaves no browser running, profile ${profileFate}`, async () => {
+      const child = spawn(process.execPath, ['--input-type=module', '-e',
+        `import { Session } from ${JSON.stringify(driver)};
+         const s = await Session.launch();
+         console.log(JSON.stringify({ pid: s.browser.process().pid, profile: s.profile }));
+         setInterval(() => {}, 1000);`], { stdio: ['ignore', 'pipe', 'inherit'] });
+      const exited = new Promise((resolve) => child.once('exit', (c, sig) => resolve(c ?? 128 + os.constants.signals[sig])));
+      const [line] = await once(readline.createInterface({ input: child.stdout }), 'line');
+      const { pid, profile } = JSON.parse(line);
+      assert.ok(fs.existsSync(profile));
+      child.kill(signal);
+      assert.equal(await exited, code);
+      await until(() => !running(pid), `Chromium ${pid} to quit`);
+      if (signal === 'SIGKILL') {
+        assert.ok(fs.existsSync(profile), 'a killed process cannot tidy');
+        await (await Session.launch()).close();
+      }
+      assert.equal(fs.existsSync(profile), false);
+    });
+  }
 });

@@ -180,10 +180,10 @@ export class Session {
         args: [...FLAGS, `--window-size=${WINDOW.width},${WINDOW.height}`, ...args],
       });
       live.add(s.browser);
-      s.timings.launch = performance.now() - t0;
       [s.page] = await s.browser.pages();
       s.page ??= await s.browser.newPage();
       s.#record(s.page);
+      s.timings.launch = performance.now() - t0;
     } catch (e) {
       await s.close();
       throw e;
@@ -290,13 +290,22 @@ export class Session {
     if (found.length) throw new Error(`the page reported ${found.length} problem(s):\n  ${found.join('\n  ')}\n${this.report()}`);
   }
 
-  // Waits until fn (run in the page) returns something truthy and returns
-  // it. A page error during the wait ends it at once unless allowed.
+  // Waits until fn (run in the page; a function or an expression) returns
+  // something truthy and returns it. A page error during the wait ends it at
+  // once unless allowed; so does fn throwing, which is the case's fault and
+  // is kept out of the page's errors.
   async waitFor(fn, { message, timeout = 10000, args = [], failOnPageError = true } = {}) {
     const what = message || String(fn);
+    const source = typeof fn === 'function' ? String(fn) : `() => (${fn})`;
     const errorsBefore = this.pageErrors.length;
     const abort = new AbortController();
-    const waiting = this.page.waitForFunction(fn, { timeout, polling: 50, signal: abort.signal }, ...args);
+    const waiting = this.page.waitForFunction((src, ...a) => {
+      try {
+        return (0, eval)(`(${src})`)(...a);
+      } catch (e) {
+        return { conditionThrew: String(e) };
+      }
+    }, { timeout, polling: 50, signal: abort.signal }, source, ...args);
     waiting.catch(() => {});
     let onError;
     const broke = new Promise((_, reject) => {
@@ -311,6 +320,7 @@ export class Session {
       const handle = await Promise.race([waiting, broke]);
       const value = await handle.jsonValue().catch(() => true);
       await handle.dispose().catch(() => {});
+      if (value?.conditionThrew) throw new Error(`the condition for "${what}" threw: ${value.conditionThrew}`);
       return value;
     } catch (e) {
       const why = e.name === 'TimeoutError' ? `timed out after ${timeout} ms waiting for: ${what}` : e.message;

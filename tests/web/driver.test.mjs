@@ -140,6 +140,8 @@ describe('a page in Chromium', () => {
 
   test('loads the page and its wasm, in a 1024x768 window', async (t) => {
     assert.equal(await s.waitFor(() => window.answer, { message: 'the wasm module answered' }), 42);
+    assert.equal(await s.waitFor((a, b) => window.answer === a + b && 'sum', { args: [40, 2] }), 'sum');
+    assert.equal(await s.waitFor('window.answer === 42 && document.title'), 'driver fixture');
     assert.deepEqual(await s.page.evaluate(() => [innerWidth, innerHeight]), [WINDOW.width, WINDOW.height]);
     t.diagnostic(`launch ${s.timings.launch.toFixed(0)} ms, load ${s.timings.load.toFixed(0)} ms`);
     s.assertClean();
@@ -184,6 +186,10 @@ describe('a page in Chromium', () => {
   test('each helper fails with a message that says why', async () => {
     await assert.rejects(s.waitFor(() => false, { timeout: 300, message: 'a condition that never comes' }),
       /timed out after 300 ms waiting for: a condition that never comes\npage log:/);
+    await assert.rejects(s.waitFor(() => window.nothing.x, { message: 'x' }),
+      /the condition for "x" threw: TypeError: Cannot read properties of undefined/);
+    await assert.rejects(s.waitFor('window.nothing.x', { timeout: 300 }), /the condition for "window.nothing.x" threw/);
+    assert.deepEqual(s.pageErrors, [], 'a throwing condition is no fault of the page');
     await assert.rejects(s.waitForLog(/never said/, { timeout: 300 }), /timed out after 300 ms waiting for a log line matching \/never said\//);
     await assert.rejects(s.click('#nope', { timeout: 300 }), /no visible element matches #nope after 300 ms/);
     await assert.rejects(s.press('NoSuchKey'), /Unknown key/);

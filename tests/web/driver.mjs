@@ -210,6 +210,12 @@ export class Session {
     page.on('pageerror', (e) => this.pageErrors.push(e?.stack || e?.message || String(e)));
     page.on('error', (e) => this.pageErrors.push(`page crashed: ${e.message}`));
     page.on('requestfailed', (r) => this.failedRequests.push({ url: r.url(), why: r.failure()?.errorText || 'failed' }));
+    // A native dialog would hold the page for good when headless; the page
+    // is meant to use its own.
+    page.on('dialog', (d) => {
+      this.pageErrors.push(`native ${d.type()} dialog: ${d.message()}`);
+      d.dismiss().catch(() => {});
+    });
     page.on('response', (r) => {
       if (r.status() >= 400) this.failedRequests.push({ url: r.url(), why: `HTTP ${r.status()}` });
     });

@@ -212,6 +212,7 @@ describe('a page in Chromium', () => {
       ['error', /fixture fault/, /page error: .*fixture fault/],
       ['console', /fixture complains/, /console\.error: fixture complains/],
       ['missing', /no-such-file\.js \(HTTP 404\)/, /request failed: .*no-such-file\.js \(HTTP 404\)/],
+      ['confirm', /confirm said false/, /page error: native confirm dialog: leave\?/],
     ];
     for (const [fault, sign, problem] of rows) {
       test(fault, async () => {

@@ -143,6 +143,11 @@ describe('a page in Chromium', () => {
     assert.equal(await s.waitFor((a, b) => window.answer === a + b && 'sum', { args: [40, 2] }), 'sum');
     assert.equal(await s.waitFor('window.answer === 42 && document.title'), 'driver fixture');
     assert.deepEqual(await s.page.evaluate(() => [innerWidth, innerHeight]), [WINDOW.width, WINDOW.height]);
+    // The same software GL on every machine, so pixels compare.
+    assert.match(await s.page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl');
+      return gl.getParameter(gl.getExtension('WEBGL_debug_renderer_info').UNMASKED_RENDERER_WEBGL);
+    }), /SwiftShader/);
     t.diagnostic(`launch ${s.timings.launch.toFixed(0)} ms, load ${s.timings.load.toFixed(0)} ms`);
     s.assertClean();
   });

@@ -1,0 +1,483 @@
+// Drives the web build in Debian's Chromium for the browser cases: serves a
+// folder on loopback, opens it in a fresh headless profile, records what went
+// wrong on the page, and always tears everything down.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const WINDOW = { width: 1024, height: 768 };
+
+// Without the networking flags Chromium keeps calling out and the closed
+// network refuses it; SwiftShader gives WebGL without a GPU.
+export const FLAGS = [
+  '--headless=new',
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--autoplay-policy=no-user-gesture-required',
+  '--no-sandbox',
+  '--disable-gpu-sandbox',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+];
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+};
+
+// Serves root on 127.0.0.1 at a free port. Nothing is cached, so a rebuilt
+// bundle is what the next load sees.
+export async function serve(root, { headers = {} } = {}) {
+  root = fs.realpathSync(root);
+  const served = [];
+  const server = http.createServer(async (req, res) => {
+    const send = (status, body = '', type = 'text/plain; charset=utf-8') => {
+      served.push({ method: req.method, url: req.url, status });
+      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
+      res.end(req.method === 'HEAD' ? undefined : body);
+    };
+    if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'method not allowed\n');
+    let file;
+    try {
+      const pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      file = path.join(root, pathname);
+      if (file !== root && !file.startsWith(root + path.sep)) return send(403, 'outside the served folder\n');
+      let st = await fs.promises.stat(file);
+      if (st.isDirectory()) {
+        file = path.join(file, 'index.html');
+        st = await fs.promises.stat(file);
+      }
+      const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const body = await fs.promises.readFile(file);
+      send(200, body, type);
+    } catch (e) {
+      // The browser asks for an icon by itself; that is no fault of the page.
+      if (req.url === '/favicon.ico') return send(204);
+      send(e.code === 'ENOENT' || e.code === 'ENOTDIR' ? 404 : 400, `${e.code || e.message}\n`);
+    }
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const { port } = server.address();
+  return {
+    root,
+    port,
+    url: `http://127.0.0.1:${port}/`,
+    served,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(() => resolve());
+    }),
+  };
+}
+
+// Browsers still open and their profiles, for a run that is ended early.
+const live = new Set();
+const profiles = new Set();
+
+// Chromium runs in a process group of its own; take all of it.
+function kill(proc) {
+  if (!proc || proc.exitCode !== null || proc.signalCode !== null) return;
+  try {
+    process.kill(-proc.pid, 'SIGKILL');
+  } catch {
+    proc.kill('SIGKILL');
+  }
+}
+
+function removeProfiles() {
+  for (const dir of profiles) {
+    try {
+      fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // A dying renderer may still be writing; /tmp is cleared anyway.
+    }
+  }
+}
+
+// Profiles are named after the process that made them; one whose process is
+// gone was left by a run that was killed outright.
+const PROFILE = 'tarnwick-chromium-';
+function sweepProfiles() {
+  for (const name of fs.readdirSync(os.tmpdir())) {
+    const pid = Number(name.startsWith(PROFILE) && name.slice(PROFILE.length).split('-')[0]);
+    if (pid && !running(pid)) fs.rmSync(path.join(os.tmpdir(), name), { recursive: true, force: true });
+  }
+}
+
+// A zombie counts as gone: in a container nothing may reap it.
+export function running(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/stat`, 'latin1').replace(/^.*\) /s, '')[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// The pipe would end the browser too, but not before it writes to the
+// profile we are removing.
+process.on('exit', () => {
+  for (const b of live) kill(b.process());
+  removeProfiles();
+});
+// A runner that times a case out sends a signal: leave no browser behind.
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
+}
+
+export class Session {
+  constructor() {
+    this.console = [];        // { type, text, where }
+    this.pageErrors = [];     // strings
+    this.failedRequests = []; // { url, why }
+    this.timings = {};
+    this.browser = null;
+    this.page = null;
+    this.server = null;
+    this.profile = null;
+    this.closed = null;
+  }
+
+  // Launches Chromium on about:blank with the recorders attached.
+  static async launch({ executablePath = CHROMIUM, args = [], timeout = 60000 } = {}) {
+    const s = new Session();
+    sweepProfiles();
+    s.profile = fs.mkdtempSync(path.join(os.tmpdir(), `${PROFILE}${process.pid}-`));
+    profiles.add(s.profile);
+    const t0 = performance.now();
+    try {
+      s.browser = await puppeteer.launch({
+        executablePath,
+        headless: true,
+        userDataDir: s.profile,
+        // The window's own frame would take its height from the page.
+        defaultViewport: { ...WINDOW },
+        timeout,
+        // Over a pipe the browser quits by itself when this process dies,
+        // even by SIGKILL.
+        pipe: true,
+        handleSIGINT: false,
+        handleSIGTERM: false,
+        handleSIGHUP: false,
+        args: [...FLAGS, `--window-size=${WINDOW.width},${WINDOW.height}`, ...args],
+      });
+      live.add(s.browser);
+      [s.page] = await s.browser.pages();
+      s.page ??= await s.browser.newPage();
+      s.#record(s.page);
+      s.timings.launch = performance.now() - t0;
+    } catch (e) {
+      await s.close();
+      throw e;
+    }
+    return s;
+  }
+
+  // Swaps in a new tab with an empty log: what the last page still had in
+  // flight no longer reaches it.
+  async freshPage() {
+    const old = this.page;
+    this.page = await this.browser.newPage();
+    this.#record(this.page);
+    this.clearLog();
+    await old.close();
+    return this.page;
+  }
+
+  #record(page) {
+    page.on('console', (m) => {
+      const at = m.location();
+      this.console.push({ type: m.type(), text: m.text(), where: at?.url ? `${at.url}:${at.lineNumber ?? '?'}` : '' });
+    });
+    page.on('pageerror', (e) => this.pageErrors.push(e?.stack || e?.message || String(e)));
+    page.on('error', (e) => this.pageErrors.push(`page crashed: ${e.message}`));
+    page.on('requestfailed', (r) => this.failedRequests.push({ url: r.url(), why: r.failure()?.errorText || 'failed' }));
+    // A native dialog would hold the page for good when headless; the page
+    // is meant to use its own.
+    page.on('dialog', (d) => {
+      this.pageErrors.push(`native ${d.type()} dialog: ${d.message()}`);
+      d.dismiss().catch(() => {});
+    });
+    page.on('response', (r) => {
+      if (r.status() >= 400) this.failedRequests.push({ url: r.url(), why: `HTTP ${r.status()}` });
+    });
+  }
+
+  // Serves a folder (or takes a URL) and loads it; `path` is relative to the
+  // folder's root.
+  async open(target, { path: rel = '', timeout = 30000, headers } = {}) {
+    let url = target;
+    if (!/^[a-z]+:/.test(target)) {
+      if (this.server?.root !== fs.realpathSync(target)) {
+        await this.server?.close();
+        this.server = await serve(target, { headers });
+      }
+      url = this.server.url + rel.replace(/^\//, '');
+    }
+    const t0 = performance.now();
+    await this.page.goto(url, { waitUntil: 'load', timeout });
+    this.timings.load = performance.now() - t0;
+    return this;
+  }
+
+  lines() {
+    return [
+      ...this.console.map((c) => `console.${c.type}: ${c.text}${c.where ? `  (${c.where})` : ''}`),
+      ...this.pageErrors.map((e) => `page error: ${e}`),
+      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
+    ];
+  }
+
+  // Everything the page said or failed at, for a failure message.
+  report() {
+    const lines = this.lines();
+    return lines.length ? `page log:\n  ${lines.join('\n  ')}` : 'page log: empty';
+  }
+
+  clearLog() {
+    this.console.length = 0;
+    this.pageErrors.length = 0;
+    this.failedRequests.length = 0;
+  }
+
+  // Waits for a line of the log (console, page error or failed request)
+  // matching pattern, and returns it.
+  async waitForLog(pattern, { timeout = 10000 } = {}) {
+    const found = () => this.lines().find((l) => pattern.test(l));
+    if (found()) return found();
+    const events = ['console', 'pageerror', 'error', 'requestfailed', 'response'];
+    let check, timer;
+    try {
+      return await new Promise((resolve, reject) => {
+        // Queued so the recorders, attached first, have run.
+        check = () => queueMicrotask(() => { const l = found(); if (l) resolve(l); });
+        for (const e of events) this.page.on(e, check);
+        timer = setTimeout(() => reject(new Error(`timed out after ${timeout} ms waiting for a log line matching ${pattern}\n${this.report()}`)), timeout);
+      });
+    } finally {
+      clearTimeout(timer);
+      for (const e of events) this.page.off(e, check);
+    }
+  }
+
+  // Page errors, failed requests and console errors; console lines matching
+  // an `ignore` pattern are let through, and warnings count only when asked.
+  problems({ ignore = [], warnings = false } = {}) {
+    const bad = warnings ? ['error', 'assert', 'warn'] : ['error', 'assert'];
+    return [
+      ...this.pageErrors.map((e) => `page error: ${e}`),
+      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
+      ...this.console
+        .filter((c) => bad.includes(c.type) && !ignore.some((re) => re.test(c.text)))
+        .map((c) => `console.${c.type}: ${c.text}`),
+    ];
+  }
+
+  assertClean(options) {
+    const found = this.problems(options);
+    if (found.length) throw new Error(`the page reported ${found.length} problem(s):\n  ${found.join('\n  ')}\n${this.report()}`);
+  }
+
+  // Waits until fn (run in the page; a function or an expression) returns
+  // something truthy and returns it. A page error during the wait ends it at
+  // once unless allowed; so does fn throwing, which is the case's fault and
+  // is kept out of the page's errors.
+  async waitFor(fn, { message, timeout = 10000, args = [], failOnPageError = true } = {}) {
+    const what = message || String(fn);
+    const source = typeof fn === 'function' ? String(fn) : `() => (${fn})`;
+    const errorsBefore = this.pageErrors.length;
+    const abort = new AbortController();
+    const waiting = this.page.waitForFunction((src, ...a) => {
+      try {
+        return (0, eval)(`(${src})`)(...a);
+      } catch (e) {
+        return { conditionThrew: String(e) };
+      }
+    }, { timeout, polling: 50, signal: abort.signal }, source, ...args);
+    waiting.catch(() => {});
+    let onError;
+    const broke = new Promise((_, reject) => {
+      onError = () => {
+        if (failOnPageError && this.pageErrors.length > errorsBefore) reject(new Error(`page error while waiting for: ${what}`));
+      };
+      this.page.on('pageerror', onError);
+      this.page.on('error', onError);
+    });
+    broke.catch(() => {});
+    try {
+      const handle = await Promise.race([waiting, broke]);
+      const value = await handle.jsonValue().catch(() => true);
+      await handle.dispose().catch(() => {});
+      if (value?.conditionThrew) throw new Error(`the condition for "${what}" threw: ${value.conditionThrew}`);
+      return value;
+    } catch (e) {
+      const why = e.name === 'TimeoutError' ? `timed out after ${timeout} ms waiting for: ${what}` : e.message;
+      throw new Error(`${why}\n${this.report()}`, { cause: e });
+    } finally {
+      abort.abort();
+      this.page.off('pageerror', onError);
+      this.page.off('error', onError);
+    }
+  }
+
+  // Real key input through the browser; key names as in page.keyboard.
+  async press(key, { delay } = {}) {
+    await this.page.keyboard.press(key, { delay });
+  }
+
+  async click(selector, { timeout = 10000 } = {}) {
+    let el;
+    try {
+      el = await this.page.waitForSelector(selector, { visible: true, timeout });
+    } catch (e) {
+      throw new Error(`no visible element matches ${selector} after ${timeout} ms\n${this.report()}`, { cause: e });
+    }
+    try {
+      await el.click();
+    } finally {
+      await el.dispose();
+    }
+  }
+
+  async screenshot(file) {
+    await this.page.screenshot({ path: file, type: 'png' });
+    return file;
+  }
+
+  // What the canvas shows on screen, in CSS pixels, as RGBA. Taken from a
+  // screenshot because the drawing buffer may be cleared after compositing.
+  async canvasPixels(selector = 'canvas') {
+    const box = await this.page.evaluate((sel) => {
+      const c = document.querySelector(sel);
+      if (!c) return { error: `no element matches ${sel}` };
+      if (!(c instanceof HTMLCanvasElement)) return { error: `${sel} is a <${c.localName}>, not a canvas` };
+      const r = c.getBoundingClientRect();
+      return { x: r.left + c.clientLeft, y: r.top + c.clientTop, width: c.clientWidth, height: c.clientHeight };
+    }, selector);
+    if (box.error) throw new Error(box.error);
+    if (!box.width || !box.height) throw new Error(`${selector} has no size on screen`);
+    const png = await this.page.screenshot({ type: 'png', clip: { ...box, scale: 1 } });
+    return decodePng(Buffer.from(png));
+  }
+
+  // Safe to call more than once and after a failed launch.
+  close() {
+    this.closed ??= (async () => {
+      if (this.browser) {
+        const proc = this.browser.process();
+        const exited = proc.exitCode === null && proc.signalCode === null
+          ? new Promise((resolve) => proc.once('exit', resolve)) : null;
+        const timer = setTimeout(() => kill(proc), 10000);
+        await this.browser.close().catch(() => kill(proc));
+        await exited;
+        clearTimeout(timer);
+        live.delete(this.browser);
+      }
+      if (this.server) await this.server.close();
+      if (this.profile) {
+        fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+        profiles.delete(this.profile);
+      }
+    })();
+    return this.closed;
+  }
+}
+
+// Opens target in a new session, runs the case, and closes everything
+// whether it passed or not; a failure carries the page log.
+export async function withPage(target, fn, options = {}) {
+  const s = await Session.launch(options);
+  try {
+    if (target) await s.open(target, options);
+    return await fn(s);
+  } catch (e) {
+    if (e instanceof Error && !e.message.includes('page log:')) e.message += `\n${s.report()}`;
+    throw e;
+  } finally {
+    await s.close();
+  }
+}
+
+// 8-bit RGB or RGBA, non-interlaced: what Chromium's screenshots are.
+export function decodePng(buf) {
+  if (buf.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
+  let at = 8, width, height, depth, kind, interlace;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at);
+    const type = buf.toString('latin1', at + 4, at + 8);
+    const body = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      [depth, kind, , , interlace] = body.subarray(8);
+    } else if (type === 'IDAT') idat.push(body);
+    else if (type === 'IEND') break;
+    at += 12 + len;
+  }
+  const channels = { 2: 3, 6: 4 }[kind];
+  if (depth !== 8 || !channels || interlace) throw new Error(`unsupported PNG: depth ${depth}, colour type ${kind}, interlace ${interlace}`);
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[i - channels] : 0;
+      const b = up[i];
+      const c = i >= channels ? up[i - channels] : 0;
+      let p;
+      switch (filter) {
+        case 0: p = 0; break;
+        case 1: p = a; break;
+        case 2: p = b; break;
+        case 3: p = (a + b) >> 1; break;
+        case 4: {
+          const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: throw new Error(`bad PNG filter ${filter} on row ${y}`);
+      }
+      out[i] = (src[i] + p) & 0xff;
+    }
+  }
+  const data = Buffer.alloc(width * height * 4);
+  for (let i = 0, j = 0; i < width * height; i++, j += channels) {
+    data[i * 4] = rows[j];
+    data[i * 4 + 1] = rows[j + 1];
+    data[i * 4 + 2] = rows[j + 2];
+    data[i * 4 + 3] = channels === 4 ? rows[j + 3] : 255;
+  }
+  return {
+    width,
+    height,
+    data,
+    pixel(x, y) {
+      if (x < 0 || y < 0 || x >= width || y >= height) throw new RangeError(`pixel ${x},${y} outside ${width}x${height}`);
+      const i = (y * width + x) * 4;
+      return [...data.subarray(i, i + 4)];
+    },
+  };
+}

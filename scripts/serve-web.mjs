@@ -1,53 +1,81 @@
 // Serves a folder (build-web/dist by default) on 127.0.0.1 and prints its
-// address: `node scripts/serve-web.mjs [FOLDER] [PORT]`, port 0 for any free
-// one. Also imported by the browser tests.
-import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
-import { extname, join, normalize, resolve, sep } from "node:path";
-import { fileURLToPath } from "node:url";
+// address: `node scripts/serve-web.mjs [FOLDER] [PORT]`. The browser tests
+// serve the page with it too, on a free port.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".wasm": "application/wasm",
-  ".png": "image/png",
-  ".json": "application/json",
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
 };
 
-// Resolves with { server, url } once listening.
-export function serveFolder(folder, port = 0) {
-  const root = resolve(folder);
-  const server = createServer(async (request, response) => {
-    try {
-      const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-      let file = normalize(join(root, path));
-      // Nothing outside the folder is served, whatever the path says.
-      if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error("outside"), { code: "ENOENT" });
-      if ((await stat(file)).isDirectory()) file = join(file, "index.html");
-      const body = await readFile(file);
-      response.writeHead(200, {
-        "Content-Type": types[extname(file)] || "application/octet-stream",
-        "Content-Length": body.length,
-        "Cache-Control": "no-store",
+// Serves root on 127.0.0.1 at a free port. Nothing is cached, so a rebuilt
+// bundle is what the next load sees.
+export async function serve(root, { headers = {}, port: wanted = 0 } = {}) {
+  root = fs.realpathSync(root);
+  const served = [];
+  const server = http.createServer(async (req, res) => {
+    const send = (status, body = '', type = 'text/plain; charset=utf-8') => {
+      served.push({ method: req.method, url: req.url, status });
+      res.writeHead(status, {
+        'Content-Type': type,
+        'Content-Length': Buffer.byteLength(body),
+        'Cache-Control': 'no-store',
+        ...headers,
       });
-      response.end(request.method === "HEAD" ? undefined : body);
-    } catch (error) {
-      const missing = error.code === "ENOENT" || error.code === "ENOTDIR" || error instanceof URIError;
-      response.writeHead(missing ? 404 : 500, { "Content-Type": "text/plain" });
-      response.end(missing ? "not found\n" : "server error\n");
+      res.end(req.method === 'HEAD' ? undefined : body);
+    };
+    if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'method not allowed\n');
+    let file;
+    try {
+      const pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      file = path.join(root, pathname);
+      if (file !== root && !file.startsWith(root + path.sep)) return send(403, 'outside the served folder\n');
+      let st = await fs.promises.stat(file);
+      if (st.isDirectory()) {
+        file = path.join(file, 'index.html');
+        st = await fs.promises.stat(file);
+      }
+      const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const body = await fs.promises.readFile(file);
+      send(200, body, type);
+    } catch (e) {
+      // The browser asks for an icon by itself; that is no fault of the page.
+      if (req.url === '/favicon.ico') return send(204);
+      send(e.code === 'ENOENT' || e.code === 'ENOTDIR' ? 404 : 400, `${e.code || e.message}\n`);
     }
   });
-  return new Promise((done, failed) => {
-    server.once("error", failed);
-    server.listen(port, "127.0.0.1", () => done({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(wanted, '127.0.0.1', resolve);
   });
+  const { port } = server.address();
+  return {
+    root,
+    port,
+    url: `http://127.0.0.1:${port}/`,
+    served,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(() => resolve());
+    }),
+  };
 }
 
-if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const here = fileURLToPath(new URL(".", import.meta.url));
-  const folder = process.argv[2] || join(here, "..", "build-web", "dist");
-  const { url } = await serveFolder(folder, Number(process.argv[3] ?? 8080));
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  const folder = process.argv[2] || path.join(here, '..', 'build-web', 'dist');
+  const { url } = await serve(folder, { port: Number(process.argv[3] ?? 8080) });
   console.log(`serving ${folder} at ${url} (Ctrl+C stops)`);
 }

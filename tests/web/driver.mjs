@@ -1,12 +1,14 @@
 // Drives the web build in Debian's Chromium for the browser cases: serves a
 // folder on loopback, opens it in a fresh headless profile, records what went
 // wrong on the page, and always tears everything down.
-import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { serve } from '../../scripts/serve-web.mjs';
+
+export { serve };
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 export const WINDOW = { width: 1024, height: 768 };
@@ -26,68 +28,6 @@ export const FLAGS = [
   '--disable-sync',
   '--disable-quic',
 ];
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json',
-  '.txt': 'text/plain; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-  '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml',
-  '.ico': 'image/x-icon',
-};
-
-// Serves root on 127.0.0.1 at a free port. Nothing is cached, so a rebuilt
-// bundle is what the next load sees.
-export async function serve(root, { headers = {} } = {}) {
-  root = fs.realpathSync(root);
-  const served = [];
-  const server = http.createServer(async (req, res) => {
-    const send = (status, body = '', type = 'text/plain; charset=utf-8') => {
-      served.push({ method: req.method, url: req.url, status });
-      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
-      res.end(req.method === 'HEAD' ? undefined : body);
-    };
-    if (req.method !== 'GET' && req.method !== 'HEAD') return send(405, 'method not allowed\n');
-    let file;
-    try {
-      const pathname = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-      file = path.join(root, pathname);
-      if (file !== root && !file.startsWith(root + path.sep)) return send(403, 'outside the served folder\n');
-      let st = await fs.promises.stat(file);
-      if (st.isDirectory()) {
-        file = path.join(file, 'index.html');
-        st = await fs.promises.stat(file);
-      }
-      const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-      const body = await fs.promises.readFile(file);
-      send(200, body, type);
-    } catch (e) {
-      // The browser asks for an icon by itself; that is no fault of the page.
-      if (req.url === '/favicon.ico') return send(204);
-      send(e.code === 'ENOENT' || e.code === 'ENOTDIR' ? 404 : 400, `${e.code || e.message}\n`);
-    }
-  });
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
-  });
-  const { port } = server.address();
-  return {
-    root,
-    port,
-    url: `http://127.0.0.1:${port}/`,
-    served,
-    close: () => new Promise((resolve) => {
-      server.closeAllConnections();
-      server.close(() => resolve());
-    }),
-  };
-}
 
 // Browsers still open and their profiles, for a run that is ended early.
 const live = new Set();

@@ -45,29 +45,26 @@
     setPhase("error", "error");
   }
 
-  async function fetchWithProgress(url, progress) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-    // A server that sends the file in chunks gives no length: the build
-    // noted it on the bar. A compressed one gives less than arrives.
-    const total = Number(response.headers.get("Content-Length")) || Number(progress.dataset.bytes) || 0;
-    const reader = response.body.getReader();
-    const chunks = [];
-    let received = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      received += value.length;
-      if (total) progress.value = Math.min(received / total, 1);
-    }
-    const bytes = new Uint8Array(received);
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
-    }
-    return bytes;
+  // A request that reports its progress; a fetch() read as a stream is cut
+  // short by the browser once the last byte is in, which it logs as a failure.
+  function fetchWithProgress(url, progress) {
+    return new Promise((resolve, reject) => {
+      const request = new XMLHttpRequest();
+      request.open("GET", url);
+      request.responseType = "arraybuffer";
+      request.onprogress = (event) => {
+        // A server that sends the file in chunks gives no length: the build
+        // noted it on the bar. A compressed one gives less than arrives.
+        const total = event.lengthComputable ? event.total : Number(progress.dataset.bytes) || 0;
+        if (total) progress.value = Math.min(event.loaded / total, 1);
+      };
+      request.onload = () => {
+        if (request.status !== 200) return reject(new Error(`${url}: ${request.status} ${request.statusText}`));
+        resolve(new Uint8Array(request.response));
+      };
+      request.onerror = () => reject(new Error(`${url} did not load`));
+      request.send();
+    });
   }
 
   function loadScript(url) {

@@ -111,6 +111,9 @@ export class Session {
         // The window's own frame would take its height from the page.
         defaultViewport: { ...WINDOW },
         timeout,
+        // A wait runs as one call into the page: puppeteer's own limit of
+        // three minutes on a call would cut a long wait short.
+        protocolTimeout: 20 * 60 * 1000,
         // Over a pipe the browser quits by itself when this process dies,
         // even by SIGKILL.
         pipe: true,

@@ -47,29 +47,10 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-$sudo mkdir -p "$cache"
-$sudo chown "$(id -u):$(id -g)" "$cache"
-work=$(mktemp -d "$cache/build.XXXXXX")
-src_list=/etc/apt/sources.list.d/tarnwick-win-src.sources
-cleanup() {
-  rm -rf "$work"
-  if [ -f "$src_list" ]; then
-    $sudo rm -f "$src_list"
-    $sudo apt-get update -qq || true
-  fi
-}
-trap cleanup EXIT
-
-# The source archive is the one apt already fetches binaries from.
-uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-uri=${uri:-http://deb.debian.org/debian}
-printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-  "$uri" | $sudo tee "$src_list" >/dev/null
-$sudo apt-get update -qq
-(cd "$work" && apt-get source -qq "libsdl2=$sdl_version" "libopenmpt=$openmpt_version" \
-  "libjpeg-turbo=$jpeg_version" >/dev/null)
-$sudo rm -f "$src_list"
-$sudo apt-get update -qq
+source "$root/scripts/deb-source.sh"
+start_work "$cache" tarnwick-win-src
+fetch_sources "libsdl2=$sdl_version" "libopenmpt=$openmpt_version" \
+  "libjpeg-turbo=$jpeg_version"
 
 # The libraries' own files name the prefix: they are installed where they
 # stay, and the prefix counts only once it is marked complete.

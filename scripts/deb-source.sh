@@ -1,0 +1,34 @@
+# Sourced by the scripts that build libraries from Debian's source packages
+# into a cache outside the clone; $sudo is set by the caller.
+
+# Makes CACHE ours and a work folder in it ($work), removed at exit together
+# with the source list NAME that fetch_sources adds to apt.
+start_work() {  # CACHE NAME
+  $sudo mkdir -p "$1"
+  $sudo chown "$(id -u):$(id -g)" "$1"
+  work=$(mktemp -d "$1/build.XXXXXX")
+  src_list=/etc/apt/sources.list.d/$2.sources
+  trap end_work EXIT
+}
+
+end_work() {
+  rm -rf "$work"
+  if [ -f "$src_list" ]; then
+    $sudo rm -f "$src_list"
+    $sudo apt-get update -qq || true
+  fi
+}
+
+# Unpacks PACKAGE=VERSION... into $work, from the archive apt already fetches
+# binaries from.
+fetch_sources() {
+  local uri
+  uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+  uri=${uri:-http://deb.debian.org/debian}
+  printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$uri" | $sudo tee "$src_list" >/dev/null
+  $sudo apt-get update -qq
+  (cd "$work" && apt-get source -qq "$@" >/dev/null)
+  $sudo rm -f "$src_list"
+  $sudo apt-get update -qq
+}

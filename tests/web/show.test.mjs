@@ -99,24 +99,28 @@ test('Yes goes fullscreen; F1 switches to the page and back with the music going
   await withPage(dist, async (s) => {
     await startShow(s, 'yes');
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
-    const sound = () => {
-      const context = window.tarnwick.module.SDL2.audioContext;
-      return { state: context.state, time: context.currentTime };
-    };
-    const first = await s.page.evaluate(sound);
+    // The page's one AudioContext, noted before the switches: the music goes on
+    // in it, its clock running on past the time noted, through both.
+    const first = await s.page.evaluate(() => {
+      window.firstContext = window.tarnwick.module.SDL2.audioContext;
+      return { state: window.firstContext.state, time: window.firstContext.currentTime };
+    });
     assert.equal(first.state, 'running');
+    const goesOn = (after) => {
+      const context = window.tarnwick.module.SDL2.audioContext;
+      return context === window.firstContext && context.state === 'running' && context.currentTime > after + 0.5;
+    };
 
     await hold(s, 'F1');
     await s.waitFor(notFullscreen, { message: 'the page after F1', timeout: 10000 });
     await moreFrames(s, 10, 'frames in the page');
-    const windowed = await s.page.evaluate(sound);
-    assert.equal(windowed.state, 'running', 'the same sound goes on');
-    assert.ok(windowed.time > first.time);
+    await s.waitFor(goesOn, { message: 'the music going on in the page', args: [first.time], timeout: 20000 });
 
+    const windowed = await s.page.evaluate(() => window.firstContext.currentTime);
     await hold(s, 'F1');
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen after F1', timeout: 10000 });
     await moreFrames(s, 10, 'frames in fullscreen again');
-    assert.equal((await s.page.evaluate(sound)).state, 'running');
+    await s.waitFor(goesOn, { message: 'the music going on in fullscreen', args: [windowed], timeout: 20000 });
     s.assertClean();
   });
 });

@@ -7,8 +7,8 @@
 //                         sound: the page's AudioContext clock first seen running
 //                         (its output latency added), polled every animation frame
 // fps SECONDS FROM_S FRAMES FPS   frames shown per stretch of the show after No
-// audio CALLS median_ms max_ms share   the time SDL's audio callback (the player
-//                         rendering one buffer) takes in the page, over those stretches,
+// audio CALLS median_ms max_ms share   the time the player's audio node takes to fill
+//                         one buffer in the page, over those stretches,
 //                         and its share of the sound's length
 // Needs tests/web's packages (tests/web/run.sh installs them).
 import fs from 'node:fs';
@@ -44,7 +44,7 @@ for (let run = 1; run <= runs; ++run) {
         const marks = window.benchMarks;
         const t = window.tarnwick;
         if (t && t.phase === 'question' && marks.question === undefined) marks.question = performance.now();
-        const context = t && t.module && t.module.SDL2 && t.module.SDL2.audioContext;
+        const context = t?.module?.audio?.context;
         if (context && context.state === 'running' && context.currentTime > 0 && marks.sound === undefined)
           marks.sound = performance.now() + 1000 * (context.outputLatency || 0);
         if (marks.sound === undefined || marks.question === undefined) requestAnimationFrame(watch);
@@ -66,7 +66,7 @@ for (let run = 1; run <= runs; ++run) {
     console.log(`start ${run} ${row.map((v) => v.toFixed(0)).join(' ')}`);
     if (run === runs) {
       await s.page.evaluate(() => {
-        const node = window.tarnwick.module.SDL2.audio.scriptProcessorNode;
+        const node = window.tarnwick.module.audio.node;
         const fill = node.onaudioprocess;
         window.benchAudio = { ms: [], frames: 0 };
         node.onaudioprocess = (event) => {
@@ -85,7 +85,7 @@ for (let run = 1; run <= runs; ++run) {
         console.log(`fps 10 ${from} ${after[0] - before[0]} ${fps.toFixed(1)}`);
       }
       const audio = await s.page.evaluate(() => ({ ...window.benchAudio,
-                                                   rate: window.tarnwick.module.SDL2.audioContext.sampleRate }));
+                                                   rate: window.tarnwick.module.audio.context.sampleRate }));
       const busy = audio.ms.reduce((a, b) => a + b, 0);
       console.log(`audio ${audio.ms.length} ${median(audio.ms).toFixed(2)} ${Math.max(...audio.ms).toFixed(2)} ` +
                   `${(busy / (1000 * audio.frames / audio.rate)).toFixed(3)}`);

@@ -102,12 +102,12 @@ test('Yes goes fullscreen; F1 switches to the page and back with the music going
     // The page's one AudioContext, noted before the switches: the music goes on
     // in it, its clock running on past the time noted, through both.
     const first = await s.page.evaluate(() => {
-      window.firstContext = window.tarnwick.module.SDL2.audioContext;
+      window.firstContext = window.tarnwick.module.audio.context;
       return { state: window.firstContext.state, time: window.firstContext.currentTime };
     });
     assert.equal(first.state, 'running');
     const goesOn = (after) => {
-      const context = window.tarnwick.module.SDL2.audioContext;
+      const context = window.tarnwick.module.audio.context;
       return context === window.firstContext && context.state === 'running' && context.currentTime > after + 0.5;
     };
 

@@ -4,12 +4,15 @@
 // start RUN navigation_to_question_ms click_to_first_frame_ms click_to_sound_ms
 //                         navigation: page.goto's start; the question: the dialog shown;
 //                         first frame: the first animation frame after a swap;
-//                         sound: the page's AudioContext clock first seen running
-//                         (its output latency added), polled every animation frame
+//                         sound: the music's first frame at the ear, by the audio
+//                         worklet's report of when it entered the graph and the
+//                         context's timestamp of what is heard, looked at every
+//                         animation frame
 // fps SECONDS FROM_S FRAMES FPS   frames shown per stretch of the show after No
-// audio CALLS median_ms max_ms share   the time the player's audio node takes to fill
-//                         one buffer in the page, over those stretches,
-//                         and its share of the sound's length
+// audio CALLS median_ms max_ms share   the time the page takes to render and hand the
+//                         audio worklet what it is short of (one piece of 2048
+//                         frames or more), over those stretches, and its share
+//                         of the sound's length
 // Needs tests/web's packages (tests/web/run.sh installs them).
 import fs from 'node:fs';
 import path from 'node:path';
@@ -44,9 +47,12 @@ for (let run = 1; run <= runs; ++run) {
         const marks = window.benchMarks;
         const t = window.tarnwick;
         if (t && t.phase === 'question' && marks.question === undefined) marks.question = performance.now();
-        const context = t?.module?.audio?.context;
-        if (context && context.state === 'running' && context.currentTime > 0 && marks.sound === undefined)
-          marks.sound = performance.now() + 1000 * (context.outputLatency || 0);
+        const audio = t?.module?.audio;
+        if (audio?.stamp && marks.sound === undefined) {
+          const first = audio.stamp.time - audio.stamp.frame / audio.context.sampleRate;
+          const heard = audio.context.getOutputTimestamp();
+          marks.sound = heard.performanceTime + 1000 * (first - heard.contextTime);
+        }
         if (marks.sound === undefined || marks.question === undefined) requestAnimationFrame(watch);
       };
       requestAnimationFrame(watch);
@@ -66,14 +72,15 @@ for (let run = 1; run <= runs; ++run) {
     console.log(`start ${run} ${row.map((v) => v.toFixed(0)).join(' ')}`);
     if (run === runs) {
       await s.page.evaluate(() => {
-        const node = window.tarnwick.module.audio.node;
-        const fill = node.onaudioprocess;
+        const audio = window.tarnwick.module.audio;
+        const feed = audio.feed;
         window.benchAudio = { ms: [], frames: 0 };
-        node.onaudioprocess = (event) => {
-          const start = performance.now();
-          fill(event);
+        audio.feed = () => {
+          const start = performance.now(), handed = audio.handed;
+          feed();
+          if (audio.handed === handed) return;
           window.benchAudio.ms.push(performance.now() - start);
-          window.benchAudio.frames += event.outputBuffer.length;
+          window.benchAudio.frames += audio.handed - handed;
         };
       });
       for (let from = 0; from < seconds; from += 10) {

@@ -85,9 +85,10 @@ std::vector<RowMark> WatchRows(double seconds) {
     return seen;
 }
 
-HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported, const MonitorRecorder& recorder) {
+HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported,
+                      const std::vector<int16_t>& recording, const std::function<double(double)>& time_of) {
     HeardRows result;
-    const std::vector<float> song = Mono(render.audio), heard = Mono(recorder.Audio());
+    const std::vector<float> song = Mono(render.audio), heard = Mono(recording);
     int64_t lag = FirstSound(heard) - FirstSound(song);
     std::vector<std::pair<int64_t, int64_t>> lags;  // the lag from a render frame on
 
@@ -143,7 +144,7 @@ HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& re
             ++result.untimed;
             continue;
         }
-        result.errors_ms.push_back((reported[r].seconds - recorder.TimeOf(static_cast<double>(row.frame + lag))) * 1000);
+        result.errors_ms.push_back((reported[r].seconds - time_of(static_cast<double>(row.frame + lag))) * 1000);
     }
 
     size_t piece = 0;

@@ -4,6 +4,7 @@
 // each row start is found in the recording of the server's output, which puts
 // the row on the clock; beside it, when the player first reported the row.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "harness/monitor_recorder.h"
@@ -50,7 +51,14 @@ struct HeardRows {
     int silent_blocks = 0;
 };
 
-HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported, const MonitorRecorder& recorder);
+// `heard` is the recording, stereo at 44,100 Hz; `time_of` the steady_clock
+// seconds at which one of its frames was heard.
+HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported,
+                      const std::vector<int16_t>& heard, const std::function<double(double)>& time_of);
+inline HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported,
+                             const MonitorRecorder& recorder) {
+    return CompareRows(render, reported, recorder.Audio(), [&](double frame) { return recorder.TimeOf(frame); });
+}
 
 // The value below which `share` of `values` lie.
 double Percentile(std::vector<double> values, double share);

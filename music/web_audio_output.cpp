@@ -7,24 +7,32 @@
 #include "music/module_stream.h"
 #include "music/music.h"
 
-// In a browser the player feeds a Web Audio node of its own rather than SDL's:
-// the node's requests say when their sound enters the graph, and the context
-// says which of its instants the listener hears now, so `queued` counts what
-// the graph and the device still hold as well as the node's own buffer.
+// In a browser the player renders on the page's own thread, which also draws,
+// and hands its sound to an AudioWorklet on the audio thread. The worklet
+// plays from a queue of pieces: a page busy for a while leaves the queue
+// shorter, not the sound broken; should it run dry, the worklet plays silence
+// and says so. The worklet also says which frame of the stream entered the
+// graph at which instant of the context, and the context says which instant
+// the listener hears now, so `queued` counts everything between the player
+// and the ear.
 
 namespace {
 
-// The node's buffer, as SDL's device would have it: a busy page has about
-// 186 ms to serve a request before the sound runs dry.
-constexpr int kNodeFrames = kSdlDeviceFrames;
+// A piece of about 46 ms, and what the page keeps queued ahead of the ear:
+// about 1.5 s, the time a busy page has before the sound runs dry. On a
+// loaded machine a software-drawn frame can hold the page for half a second.
+// Depth costs no sync, since the position allows for all of it, and no start
+// delay, since the first piece plays as soon as it arrives.
+constexpr int kPieceFrames = 2048;
+constexpr int kQueueFrames = 32 * kPieceFrames;
 
 }  // namespace
 
-// Module.audio is the page's one AudioContext and the player's node in it;
+// Module.audio is the page's one AudioContext and the player's worklet in it;
 // false where the browser has no Web Audio or refuses the stream's rate.
-EM_JS(int, OpenNode, (void* output, int frames, int rate), {
+EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
-    if (!Context) return 0;
+    if (!Context || !("audioWorklet" in Context.prototype)) return 0;
     let context;
     try {
         context = new Context({sampleRate: rate});
@@ -35,51 +43,121 @@ EM_JS(int, OpenNode, (void* output, int frames, int rate), {
         context.close();
         return 0;
     }
-    const node = context.createScriptProcessor(frames, 0, 2);
+    // Pieces arrive as interleaved stereo. Every 1024 frames the worklet
+    // reports the stream frame that entered the graph at the start of the
+    // current render quantum, its context time, and how often it ran dry.
+    const processor = `registerProcessor("tarnwick-player", class extends AudioWorkletProcessor {
+        constructor() {
+            super();
+            this.pieces = [];
+            this.at = 0;
+            this.played = 0;
+            this.dry = false;
+            this.underflows = 0;
+            this.sinceReport = 0;
+            this.port.onmessage = (event) => this.pieces.push(event.data);
+        }
+        process(inputs, outputs) {
+            const left = outputs[0][0], right = outputs[0][1];
+            const first = this.played, sounding = this.pieces.length > 0;
+            let i = 0;
+            while (i < left.length && this.pieces.length > 0) {
+                const piece = this.pieces[0];
+                const n = Math.min(left.length - i, piece.length / 2 - this.at);
+                for (let k = 0; k < n; ++k) {
+                    left[i + k] = piece[2 * (this.at + k)];
+                    right[i + k] = piece[2 * (this.at + k) + 1];
+                }
+                i += n;
+                this.at += n;
+                this.played += n;
+                if (2 * this.at === piece.length) {
+                    this.pieces.shift();
+                    this.at = 0;
+                }
+            }
+            left.fill(0, i);
+            right.fill(0, i);
+            const dry = i < left.length && this.played > 0;
+            if (dry && !this.dry) ++this.underflows;
+            this.dry = dry;
+            this.sinceReport += left.length;
+            if (this.sinceReport >= 1024 || dry) {
+                this.sinceReport = 0;
+                this.port.postMessage({frame: first, time: currentTime, sounding, underflows: this.underflows});
+            }
+            return true;
+        }
+    });`;
+    const url = URL.createObjectURL(new Blob([processor], {type: "text/javascript"}));
+    const audio = {context: context, node: null, handed: 0, stamp: null, underflows: 0, playing: false};
     // The context instant at the listener's ear now: the device's own
     // account where the browser gives one, else the latencies it states.
-    const heard = () => {
+    audio.heard = () => {
         const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
         if (stamp && stamp.contextTime > 0 && stamp.performanceTime > 0)
             return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
     };
-    node.onaudioprocess = (event) => {
-        const out = event.outputBuffer;
-        const left = out.getChannelData(0), right = out.getChannelData(1);
-        const queued = (event.playbackTime - heard()) * rate;
-        const samples = _tarnwick_audio_request(output, out.length, queued) >> 1;
-        if (!samples) {
-            left.fill(0);
-            right.fill(0);
-            return;
+    // Frames handed over and not heard yet; before the first report the
+    // first frame is still a graph's and a device's delay away.
+    audio.queued = () => {
+        if (!audio.stamp) return audio.handed + ((context.baseLatency || 0) + (context.outputLatency || 0)) * rate;
+        return audio.handed - (audio.stamp.frame + (audio.heard() - audio.stamp.time) * rate);
+    };
+    audio.feed = () => {
+        if (!audio.playing || !audio.node) return;
+        for (let queued = audio.queued(); queued + piece <= depth; queued += piece) {
+            const samples = _tarnwick_audio_request(output, piece, queued) >> 1;
+            if (!samples) return;
+            const pieceData = new Float32Array(2 * piece);
+            for (let i = 0; i < 2 * piece; ++i) pieceData[i] = HEAP16[samples + i] / 32768;
+            audio.node.port.postMessage(pieceData, [pieceData.buffer]);
+            audio.handed += piece;
         }
-        for (let i = 0; i < out.length; ++i) {
-            left[i] = HEAP16[samples + 2 * i] / 32768;
-            right[i] = HEAP16[samples + 2 * i + 1] / 32768;
-        }
+    };
+    audio.ready = context.audioWorklet.addModule(url).then(() => {
+        audio.node = new AudioWorkletNode(context, "tarnwick-player",
+                                          {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+        audio.node.port.onmessage = (event) => {
+            const report = event.data;
+            if (report.sounding) audio.stamp = report;
+            audio.underflows = report.underflows;
+            audio.feed();
+        };
+        if (audio.playing) audio.start();
+    });
+    audio.start = () => {
+        audio.node.connect(context.destination);
+        audio.feed();
     };
     // A browser starts sound only after the viewer has touched the page: the
     // answer to the question has, but a context made later waits for the next.
-    const resume = () => {
+    audio.resume = () => {
         if (context.state === "suspended") context.resume();
     };
-    for (const kind of ["pointerdown", "keydown"]) document.addEventListener(kind, resume);
-    Module["audio"] = {context: context, node: node, resume: resume};
+    for (const kind of ["pointerdown", "keydown"]) document.addEventListener(kind, audio.resume);
+    Module["audio"] = audio;
     return 1;
 });
 
-EM_JS(void, PlayNode, (), {
+EM_JS(void, PlayWorklet, (), {
     const audio = Module["audio"];
-    audio.node.connect(audio.context.destination);
+    audio.playing = true;
     audio.resume();
+    if (audio.node) audio.start();
 });
 
-EM_JS(void, CloseNode, (), {
+EM_JS(int, WorkletUnderflows, (), { return Module["audio"].underflows; });
+
+EM_JS(void, CloseWorklet, (), {
     const audio = Module["audio"];
     for (const kind of ["pointerdown", "keydown"]) document.removeEventListener(kind, audio.resume);
-    audio.node.onaudioprocess = null;
-    audio.node.disconnect();
+    audio.playing = false;
+    if (audio.node) {
+        audio.node.port.onmessage = null;
+        audio.node.disconnect();
+    }
     audio.context.close();
     delete Module["audio"];
 });
@@ -88,25 +166,24 @@ namespace {
 
 class WebAudioOutput : public AudioOutput {
 public:
-    WebAudioOutput(Fill fill, void* user) : fill_(fill), user_(user), samples_(2 * kNodeFrames) {}
+    WebAudioOutput(Fill fill, void* user) : fill_(fill), user_(user), samples_(2 * kPieceFrames) {}
     ~WebAudioOutput() override {
-        if (open_) CloseNode();
+        if (open_) CloseWorklet();
     }
 
-    bool Open() { return open_ = OpenNode(this, kNodeFrames, ModuleStream::kRate) != 0; }
+    bool Open() { return open_ = OpenWorklet(this, kPieceFrames, kQueueFrames, ModuleStream::kRate) != 0; }
 
     // Requests come between the page's tasks, never inside one of ours.
     void Lock() override { locked_ = true; }
     void Unlock() override { locked_ = false; }
     void Play() override {
         playing_ = true;
-        PlayNode();
+        PlayWorklet();
     }
-    // The node is not told when the device ran dry.
-    int Underflows() const override { return -1; }
+    int Underflows() const override { return WorkletUnderflows(); }
 
     int16_t* Request(int frames, int64_t queued) {
-        if (!playing_ || locked_ || frames > kNodeFrames) return nullptr;
+        if (!playing_ || locked_ || frames > kPieceFrames) return nullptr;
         fill_(user_, samples_.data(), frames, queued);
         return samples_.data();
     }
@@ -123,8 +200,8 @@ private:
 }  // namespace
 
 extern "C" {
-// The node's request: `frames` frames are wanted, and `queued` frames handed
-// over before are not heard yet; null leaves the node silent.
+// A request from the page's side of the worklet: `frames` frames are wanted,
+// and `queued` frames handed over before are not heard yet; null hands none.
 EMSCRIPTEN_KEEPALIVE int16_t* tarnwick_audio_request(void* output, int frames, double queued) {
     return static_cast<WebAudioOutput*>(output)->Request(frames, std::llround(queued));
 }

@@ -1,0 +1,167 @@
+// The music in the page against the rows the show reports. A tap after the
+// player's node in the page's audio graph records what the page plays, each
+// sample dated by the context's own account of when it is heard; the page
+// notes when the show first reports each row. web_heard_rows (built natively
+// in build/, or TARNWICK_HEARD_ROWS) finds each row in the recording by the
+// module's offline render, as the sync benchmark does.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { withPage } from './driver.mjs';
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
+const heardRows = process.env.TARNWICK_HEARD_ROWS || path.join(root, 'build', 'bin', 'web_heard_rows');
+const SECONDS = 30;
+
+// Runs in the page before its own scripts.
+function installTap() {
+  const tap = { chunks: [], start: null, gaps: [], stamps: [], rows: [], stop: false };
+  window.syncTap = tap;
+  // The processor sees every render quantum in turn: a frame of the recording
+  // is dated by its count from the first, and each chunk's own context time
+  // checks that none went missing. (Chromium's clock in the processor may
+  // lag a quantum now and then, so one quantum either way is allowed.)
+  const processor = `registerProcessor('tap', class extends AudioWorkletProcessor {
+    constructor() { super(); this.fresh(); }
+    fresh() { this.chunk = new Int16Array(2 * 4096); this.used = 0; }
+    process(inputs) {
+      const input = inputs[0];
+      if (this.used === 0) this.time = currentTime;
+      for (let i = 0; i < 128; ++i)
+        for (let c = 0; c < 2; ++c) {
+          const v = input.length > c ? input[c][i] : 0;
+          this.chunk[2 * (this.used + i) + c] = Math.max(-32768, Math.min(32767, Math.round(v * 32768)));
+        }
+      this.used += 128;
+      if (this.used === 4096) {
+        this.port.postMessage({ time: this.time, samples: this.chunk }, [this.chunk.buffer]);
+        this.fresh();
+      }
+      return true;
+    }
+  });`;
+  const url = URL.createObjectURL(new Blob([processor], { type: 'text/javascript' }));
+  const loaded = new WeakMap();
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(...args) {
+      super(...args);
+      loaded.set(this, this.audioWorklet.addModule(url));
+    }
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (this instanceof AudioWorkletNode && target === this.context.destination) {
+      const player = this, context = this.context;
+      loaded.get(context).then(() => {
+        const node = new AudioWorkletNode(context, 'tap', { numberOfInputs: 1, numberOfOutputs: 1,
+                                                            outputChannelCount: [2] });
+        node.port.onmessage = ({ data }) => {
+          if (tap.stop) return;
+          const frames = tap.chunks.length * 4096;
+          const gap = tap.start !== null && Math.abs(data.time - tap.start - frames / context.sampleRate) > 128.5 / context.sampleRate;
+          // The graph may stall while it starts; what matters is that
+          // nothing is lost once the music sounds.
+          if (gap && tap.chunks.every((c) => c.every((v) => v === 0))) tap.chunks = [];
+          else if (gap) tap.gaps.push([tap.start + frames / context.sampleRate, data.time]);
+          if (tap.chunks.length === 0) tap.start = data.time;
+          tap.chunks.push(data.samples);
+        };
+        const mute = context.createGain();
+        mute.gain.value = 0;
+        connect.call(player, node);
+        connect.call(node, mute);
+        connect.call(mute, context.destination);
+        watch(context);
+      });
+    }
+    return result;
+  };
+
+  // The rows as the show reports them, looked at whenever the page is idle,
+  // and the context's heard instant against the page's clock.
+  function watch(context) {
+    let before = performance.now(), lastStamp = 0;
+    const look = () => {
+      if (tap.stop) return;
+      const now = performance.now();
+      const position = window.tarnwick.module._tarnwick_music_position();
+      const after = performance.now();
+      const last = tap.rows.at(-1);
+      if (!last || last[0] !== position) tap.rows.push([position, after / 1000, before / 1000]);
+      before = now;
+      if (now - lastStamp > 50) {
+        const stamp = context.getOutputTimestamp();
+        if (stamp.contextTime > 0) tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
+        lastStamp = now;
+      }
+      // Only when the page has nothing else to do: the watcher must not
+      // take the frames' or the music's turn.
+      scheduler.postTask(look, { priority: 'background' });
+    };
+    look();
+  }
+}
+
+// The recording as bytes, with the rows and stamps, out of the page.
+function takeTap() {
+  const tap = window.syncTap;
+  tap.stop = true;
+  const frames = tap.chunks.reduce((n, c) => n + c.length, 0);
+  const all = new Uint8Array(frames * 2);
+  let at = 0;
+  for (const c of tap.chunks) {
+    all.set(new Uint8Array(c.buffer), at);
+    at += c.byteLength;
+  }
+  const base64 = (bytes) => {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  };
+  return { audio: base64(all), start: tap.start, gaps: tap.gaps, stamps: tap.stamps, rows: tap.rows,
+           underflows: window.tarnwick.module.audio.underflows,
+           module: base64(window.tarnwick.module.FS.readFile('/show/tarnwick.xm')) };
+}
+
+test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s`, async () => {
+  await withPage(null, async (s) => {
+    await s.page.evaluateOnNewDocument(installTap);
+    await s.open(dist);
+    await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+    await s.click('#no');
+    const frames = SECONDS * 44100 * 2;
+    await s.waitFor((n) => window.syncTap.chunks.reduce((sum, c) => sum + c.length, 0) >= n,
+                    { message: `${SECONDS} s recorded`, args: [frames], timeout: (SECONDS + 60) * 1000 });
+    const got = await s.page.evaluate(takeTap);
+    s.assertClean();
+
+    assert.deepEqual(got.gaps, [], 'the tap saw every render quantum');
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-sync-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'tap.raw'), Buffer.from(got.audio, 'base64'));
+      fs.writeFileSync(path.join(dir, 'tap.txt'),
+                       [`start ${got.start}`, ...got.stamps.map(([c, p]) => `stamp ${c} ${p}`)].join('\n') + '\n');
+      fs.writeFileSync(path.join(dir, 'rows.txt'),
+                       got.rows.map(([p, at, before]) => `${p >> 8} ${p & 255} ${at} ${before}`).join('\n') + '\n');
+      fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
+      const line = execFileSync(heardRows, [path.join(dir, 'tarnwick.xm'), dir], { encoding: 'utf8' });
+      console.log(`# ${line.trim()} | the worklet ran dry ${got.underflows} times`);
+      const figure = (name) => Number(line.match(new RegExp(`${name} ([-+0-9.]+)`))[1]);
+      assert.ok(figure('rows') >= 100, 'enough rows placed to judge');
+      assert.ok(figure('median') <= 5, 'the median within 5 ms');
+      assert.ok(figure('p99') <= 10, 'the 99th percentile within 10 ms');
+      assert.equal(figure('jumps'), 0, 'the sound did not jump');
+      assert.equal(figure('silent_10ms_blocks'), 0, 'nothing went silent');
+      assert.equal(got.underflows, 0, 'the player did not run dry');
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});

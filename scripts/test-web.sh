@@ -10,6 +10,9 @@ web_build=${WEB_BUILD_DIR:-$root/build-web}
 "$root/scripts/web.sh"
 
 source "$root/scripts/web-env.sh"
+# Built already by web.sh: this gives its prefix.
+prefix=$("$root/scripts/web-deps.sh")
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 cmake --build "$build" --target tarnwick-capture -j2
 cmake -DTARNWICK_WEB_TESTS=ON "$web_build" >/dev/null
 cmake --build "$web_build" --target tarnwick_web_frames -j2

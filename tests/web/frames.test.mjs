@@ -1,0 +1,127 @@
+// The show's frames in the browser against the native capture's: at the ten
+// positions the GLES layer's frame test uses, tarnwick_web_frames draws each
+// on WebGL (SwiftShader) through the GL 1.1 layer, tarnwick-capture --at draws
+// it on GL 1.1 (Mesa), and the two must agree within that test's bounds.
+//
+// The capture's pictures are made here under Xvfb, into
+// build-web/web-frames-check/ (TARNWICK_WEB_FRAME_REFS names a folder where
+// they are made already). A frame that fails is left there beside its
+// reference, as ORDER_ROW_web.ppm. TARNWICK_WEB_FRAMES_AT=34:0,36:20 checks
+// only those positions, rising: the browser steps to the last of them.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { withPage, decodePng } from './driver.mjs';
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
+const pageFolder = process.env.TARNWICK_WEB_FRAMES || path.join(path.dirname(dist), 'web-frames');
+const capture = process.env.TARNWICK_CAPTURE || path.join(root, 'build', 'bin', 'tarnwick-capture');
+const givenReferences = process.env.TARNWICK_WEB_FRAME_REFS;
+const references = givenReferences || path.join(path.dirname(pageFolder), 'web-frames-check');
+
+// The capture's own rate, at which both step the show.
+const FPS = 60;
+const POSITIONS = (process.env.TARNWICK_WEB_FRAMES_AT ||
+                   '34:0,36:20,40:1,45:10,50:0,57:9,60:0,70:0,76:8,86:0').split(',');
+const WIDTH = 800, HEIGHT = 600;
+// A frame passes with a mean difference of at most this much a channel, and
+// at most this share of its pixels off by more than FAR in a channel.
+const MAX_MEAN = 1.5;
+const MAX_FAR_SHARE = 0.005;
+const FAR = 16;
+
+const name = (at) => at.replace(':', '_');
+
+function run(file, args, env) {
+  return new Promise((resolve, reject) => {
+    execFile(file, args, { env: { ...process.env, ...env }, maxBuffer: 1 << 20 }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`${file} ${args.join(' ')}: ${error.message}\n${stderr}`));
+      else resolve();
+    });
+  });
+}
+
+// Each in a process of its own, as the capture makes a still; two at a time.
+async function makeReferences() {
+  assert.ok(fs.existsSync(capture), `no capture program at ${capture} (build it, or set TARNWICK_CAPTURE)`);
+  fs.rmSync(references, { recursive: true, force: true });
+  fs.mkdirSync(references, { recursive: true });
+  const env = { LIBGL_ALWAYS_SOFTWARE: '1', SDL_AUDIODRIVER: 'dummy' };
+  const queue = [...POSITIONS];
+  const worker = async () => {
+    for (let at; (at = queue.shift());) {
+      await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24', capture, '--fps', String(FPS), '--at', at,
+                             '-o', path.join(references, `${name(at)}.png`)], env);
+    }
+  };
+  await Promise.all([worker(), worker()]);
+}
+
+function readReference(at) {
+  const png = decodePng(fs.readFileSync(path.join(references, `${name(at)}.png`)));
+  assert.equal(`${png.width}x${png.height}`, `${WIDTH}x${HEIGHT}`, `the capture's picture at ${at}`);
+  return png;
+}
+
+// Figures of an RGB frame against an RGBA reference, both top row first.
+function compare(rgb, reference) {
+  let total = 0, far = 0;
+  for (let p = 0; p < WIDTH * HEIGHT; p++) {
+    let isFar = false;
+    for (let c = 0; c < 3; c++) {
+      const d = Math.abs(rgb[p * 3 + c] - reference.data[p * 4 + c]);
+      total += d;
+      isFar ||= d > FAR;
+    }
+    far += isFar;
+  }
+  const mean = total / (WIDTH * HEIGHT * 3);
+  const share = far / (WIDTH * HEIGHT);
+  return { mean, share, pass: mean <= MAX_MEAN && share <= MAX_FAR_SHARE };
+}
+
+function writePpm(file, rgb) {
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${WIDTH} ${HEIGHT}\n255\n`), rgb]));
+}
+
+test('the browser draws the show\'s frames as the native capture does', { timeout: 40 * 60000 }, async () => {
+  let started = Date.now();
+  if (!givenReferences) {
+    await makeReferences();
+    console.log(`frames: the capture's pictures in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  }
+  // No frame of an earlier run may be taken for one of this run's.
+  for (const at of POSITIONS) fs.rmSync(path.join(references, `${name(at)}_web.ppm`), { force: true });
+  started = Date.now();
+  const lines = [];
+  let failed = 0;
+  await withPage(pageFolder, async (s) => {
+    for (const [i, at] of POSITIONS.entries()) {
+      const kept = await s.waitFor((n) => window.webFrames.kept.length > n || window.webFrames.done,
+                                   { message: `the frame at ${at}`, timeout: 15 * 60000, args: [i] })
+        .then(() => s.page.evaluate((n) => window.webFrames.kept[n], i));
+      assert.equal(kept, `/frames/${name(at)}.rgb`, `the page kept no frame at ${at}\n${s.report()}`);
+      const rgb = Buffer.from(await s.page.evaluate((file) => window.webFrames.take(file), kept), 'base64');
+      assert.equal(rgb.length, WIDTH * HEIGHT * 3);
+      const { mean, share, pass } = compare(rgb, readReference(at));
+      const line = `${at.padEnd(5)}  mean difference ${mean.toFixed(3)}  pixels off by more than ${FAR}: ` +
+                   `${(share * 100).toFixed(3)} %  ${pass ? 'ok' : 'FAILED'}`;
+      console.log(`frames: ${line}`);
+      lines.push(line);
+      if (!pass) {
+        failed++;
+        writePpm(path.join(references, `${name(at)}_web.ppm`), rgb);
+      }
+    }
+    await s.waitFor(() => window.webFrames.done, { message: 'the program\'s end', timeout: 60000 });
+    assert.equal(await s.page.evaluate(() => window.webFrames.code), 0, s.report());
+    s.assertClean();
+  }, { path: `index.html?fps=${FPS}&at=${POSITIONS.join(',')}` });
+  console.log(`frames: the browser's frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  assert.equal(failed, 0, `${failed} of the browser's frames differ from the capture's ` +
+               `(left beside them in ${references}):\n  ${lines.join('\n  ')}`);
+});

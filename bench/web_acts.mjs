@@ -2,9 +2,10 @@
 //   ACT_LINES | node bench/web_acts.mjs [DIST] [SECONDS]
 // The acts come on stdin as build/bin/act_table prints them ("act NAME orders
 // A-B"). The page is answered No and the show plays to its own end, or for
-// SECONDS after No. Every frame the page shows is noted when the show hands
-// it over (the page's frameShown), with the music's position then; a frame
-// belongs to the act whose orders hold that position. Prints per act:
+// SECONDS after No. Every frame the page shows is noted when the page's
+// frameShown runs, in the browser's animation frame after the one it was drawn
+// in, with the music's position then; a frame belongs to the act whose orders
+// hold that position. Prints per act:
 //   web NAME orders A-B frames N fps F p99_ms P
 // N: the frames in the act that follow another frame; F: N over the sum of
 // their times since the frame before (so the first frame of an act carries

@@ -22,10 +22,11 @@
 #   99th percentile of the times between its frames.
 # Both are the real show played in real time against its music, as a viewer
 # gets it: frames shown per second, not the cost of drawing one (for that,
-# scripts/bench.sh). Both ask for frames at the display's pace, the page by
-# the browser's animation frames, the window by a swap interval of one, so a
-# figure near the display's rate says the act keeps up, not how much room is
-# left. An act with no frames (a bounded run) prints 0.
+# scripts/bench.sh). The page is paced by the browser's animation frames,
+# 60 a second at most, so a web figure near 60 says the act keeps up, not how
+# much room is left; the window asks for a swap interval of one, but a virtual
+# display has no refresh to hold it to, and its figure may pass 60.
+# An act with no frames (a bounded run) prints 0.
 # The two run one after the other, never together; about twelve minutes.
 # Needs tests/web's packages (tests/web/run.sh installs them) and Chromium.
 set -euo pipefail

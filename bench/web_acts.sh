@@ -2,7 +2,8 @@
 # bench/web_acts.sh [SECONDS]: frames per second per act of the show in the
 # browser beside the same acts natively, as a table a script can read:
 #
-#   load L1 L5 L15      /proc/loadavg at the start, and again at the end
+#   load L1 L5 L15      /proc/loadavg at the start, between the native run and
+#                       the browser's, and at the end
 #   act NAME orders A-B web_fps F web_p99_ms P native_fps N native_p99_ms Q
 #
 # The acts are the timeline's own (build/bin/act_table): the orders A to B of
@@ -77,6 +78,7 @@ watcher=""
 grep -q '^shown ' "$tmp/native" || fail "window_frames saw too few frames: $(cat "$tmp/native")"
 
 # The browser's, after it.
+echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 node "$root/bench/web_acts.mjs" "$dist" "$seconds" <"$tmp/acts" >"$tmp/web" || fail "the page's run failed"
 
 # Joined by name; an act missing from either side is a failure, not a blank.

@@ -12,8 +12,9 @@
 # web_fps, web_p99_ms: the browser build (build-web/dist, or $WEB_DIST) in
 #   headless Chromium with SwiftShader WebGL, answered No (an 800 x 600
 #   canvas), the whole show or its first SECONDS after No. Each frame is
-#   dated when the show hands it to the page and placed by the music's
-#   position then (bench/web_acts.mjs): F is the act's frames over the sum of
+#   dated in the animation frame after its drawing, when the page's
+#   frameShown runs, and placed by the music's position then
+#   (bench/web_acts.mjs): F is the act's frames over the sum of
 #   their times since the frame before, P the 99th percentile of those times.
 # native_fps, native_p99_ms: the native show on a virtual display with
 #   Mesa's llvmpipe and SDL's dummy audio, answered No (an 800 x 600 window),

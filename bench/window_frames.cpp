@@ -4,7 +4,9 @@
 // presented, at the server's own time of it (milliseconds), not when this
 // program got to read the event. Started before the show; on SIGTERM or SIGINT it prints a line
 // per act: frames, frames per second, and the median, 95th percentile and
-// longest time between two frames. The show is to have played to its own end:
+// longest time between two frames, then the 99th percentile. Acts given as
+// arguments, NAME FIRST_ORDER LAST_ORDER each, stand in for its own.
+// The show is to have played to its own end:
 // its first frame is taken as order 34, row 0, where its music starts, and its
 // last as order 89, row 0, where it ends itself; the acts fall between them as
 // in the composed module, whose speed and tempo never change. The stretch
@@ -17,6 +19,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "harness/server_frames.h"
@@ -29,11 +33,23 @@ volatile std::sig_atomic_t stop = 0;
 void Stop(int) { stop = 1; }
 
 struct Act {
-    const char* name;
+    std::string name;
     int first, last;
 };
-constexpr Act kActs[] = {{"line_sweep", 34, 47},     {"opening_tunnel", 48, 55}, {"star_capture", 56, 67},
-                         {"lattice", 68, 79},        {"second_capture", 80, 83}, {"end_credits", 84, 88}};
+std::vector<Act> acts = {{"line_sweep", 34, 47},  {"opening_tunnel", 48, 55}, {"star_capture", 56, 67},
+                         {"lattice", 68, 79},     {"second_capture", 80, 83}, {"end_credits", 84, 88}};
+
+bool ActsFrom(int argc, char** argv) {
+    if (argc == 1) return true;
+    if ((argc - 1) % 3 != 0) return false;
+    acts.clear();
+    for (int i = 1; i < argc; i += 3) {
+        const int first = std::atoi(argv[i + 1]), last = std::atoi(argv[i + 2]);
+        if (first < kShowFirstOrder || last < first || last >= kFinalOrder) return false;
+        acts.push_back({argv[i], first, last});
+    }
+    return true;
+}
 
 // Seconds from the show's start to the start of each order from 34 on.
 std::vector<double> OrderStarts() {
@@ -61,8 +77,9 @@ void Report(const std::vector<int64_t>& frames) {
     const std::vector<double> starts = OrderStarts();
     const double shown = static_cast<double>(frames.back() - frames.front()) / 1e9;
     const double stretch = shown / starts[kFinalOrder];
-    std::printf("%-15s %7s %7s %9s %9s %9s\n", "act", "frames", "fps", "median_ms", "p95_ms", "max_ms");
-    for (const Act& act : kActs) {
+    std::printf("%-15s %7s %7s %9s %9s %9s %9s\n", "act", "frames", "fps", "median_ms", "p95_ms", "max_ms",
+                "p99_ms");
+    for (const Act& act : acts) {
         const double from = starts[act.first] * stretch;
         const double to = starts[act.last + 1] * stretch;
         std::vector<double> gaps;
@@ -71,19 +88,23 @@ void Report(const std::vector<int64_t>& frames) {
             if (at >= from && at < to) gaps.push_back(static_cast<double>(frames[i] - frames[i - 1]) / 1e6);
         }
         if (gaps.empty()) {
-            std::printf("%-15s %7d\n", act.name, 0);
+            std::printf("%-15s %7d\n", act.name.c_str(), 0);
             continue;
         }
-        std::printf("%-15s %7zu %7.1f %9.2f %9.2f %9.2f\n", act.name, gaps.size(),
+        std::printf("%-15s %7zu %7.1f %9.2f %9.2f %9.2f %9.2f\n", act.name.c_str(), gaps.size(),
                     static_cast<double>(gaps.size()) / (to - from), Percentile(gaps, 0.5), Percentile(gaps, 0.95),
-                    *std::max_element(gaps.begin(), gaps.end()));
+                    *std::max_element(gaps.begin(), gaps.end()), Percentile(gaps, 0.99));
     }
     std::printf("shown %.1f s, the module's %.1f s\n", shown, starts[kFinalOrder]);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!ActsFrom(argc, argv)) {
+        std::fprintf(stderr, "usage: window_frames [NAME FIRST_ORDER LAST_ORDER]...\n");
+        return 2;
+    }
     ServerFrames server;
     if (!server.ok()) {
         std::fprintf(stderr, "window_frames: %s\n", server.error().c_str());

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -90,24 +91,26 @@ struct Step {
     Orders orders;
     Rows rows;
     void (*draw)();
+    // Set on the steps that draw an act of the show, not a flash or the bars.
+    const char* act = nullptr;
 };
 
 // The show: every step whose position holds draws into the frame, in this order.
 const Step kSteps[] = {
-    // step  orders           rows                  what it draws
-    {1,  {34, 47},         UpToRowOn(47, 69),    DrawLineSweep},
+    // step  orders           rows                  what it draws               the act
+    {1,  {34, 47},         UpToRowOn(47, 69),    DrawLineSweep,              "line_sweep"},
     {2,  {44, 46},         kBeatFlashIn,         FlashInOverBlack},
     {3,  {44, 46},         kBeatFlashOut,        FlashOut},
-    {4,  {48, 55},         kAnyRow,              DrawOpeningTunnel},
-    {5,  {56, 67},         kAnyRow,              DrawStarCaptureAct},
+    {4,  {48, 55},         kAnyRow,              DrawOpeningTunnel,          "opening_tunnel"},
+    {5,  {56, 67},         kAnyRow,              DrawStarCaptureAct,         "star_capture"},
     {6,  {63, 63},         {115, 125},           FlashInOverBlack},
     {7,  {64, 64},         UpToRow(4),           FlashOutAndCloseTheSpreads},
-    {8,  {72, 83},         kAnyRow,              DrawGreetings},
-    {9,  {68, 79},         kAnyRow,              DrawLattice},
-    {10, {80, 83},         kAnyRow,              DrawSecondCapture},
+    {8,  {72, 83},         kAnyRow,              DrawGreetings,              "greetings"},
+    {9,  {68, 79},         kAnyRow,              DrawLattice,                "lattice"},
+    {10, {80, 83},         kAnyRow,              DrawSecondCapture,          "second_capture"},
     {11, {83, 83},         {110, 115},           FlashInOverBlack},
     {12, {80, 80},         kAnyRow,              FlashOut},
-    {13, {84, INT_MAX},    kAnyRow,              DrawEndCredits},
+    {13, {84, INT_MAX},    kAnyRow,              DrawEndCredits,             "end_credits"},
     {14, {47, 47},         {70, 75},             FlashIn},
     {15, {47, 47},         FromRow(75),          FlashOut},
     {16, {55, 55},         kHitFlashIn,          FlashIn},
@@ -140,6 +143,26 @@ void AdvanceClock() {
 }
 
 }  // namespace
+
+std::vector<ActStretch> ActStretches() {
+    int first = INT_MAX;
+    for (const Step& step : kSteps)
+        if (step.act != nullptr) first = std::min(first, step.orders.first);
+    std::vector<ActStretch> stretches;
+    for (int order = first; order < kLastOrder; ++order) {
+        std::string name;
+        for (const Step& step : kSteps) {
+            if (step.act == nullptr || !step.orders.Has(order)) continue;
+            if (!name.empty()) name += '+';
+            name += step.act;
+        }
+        if (!stretches.empty() && stretches.back().name == name)
+            stretches.back().last_order = order;
+        else
+            stretches.push_back({name, order, order});
+    }
+    return stretches;
+}
 
 void SetStepHook(StepHook hook, void* user) {
     step_hook = hook;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "demo/assets.h"
@@ -218,6 +219,29 @@ TEST_F(TimelineTest, LetterboxBarsCoverAboutNinetyNineRowsTopAndBottom) {
     }
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+// Cut where the set of acts changes; the overlaps of greetings with the
+// lattice and the second capture are stretches of their own.
+TEST(ActStretchesTest, CoverTheShowCutWhereTheActsChange) {
+    struct Expected {
+        const char* name;
+        int first, last;
+    };
+    const Expected expected[] = {{"line_sweep", 34, 47},
+                                 {"opening_tunnel", 48, 55},
+                                 {"star_capture", 56, 67},
+                                 {"lattice", 68, 71},
+                                 {"greetings+lattice", 72, 79},
+                                 {"greetings+second_capture", 80, 83},
+                                 {"end_credits", 84, 88}};
+    const std::vector<ActStretch> stretches = ActStretches();
+    ASSERT_EQ(stretches.size(), std::size(expected));
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        EXPECT_EQ(stretches[i].name, expected[i].name) << i;
+        EXPECT_EQ(stretches[i].first_order, expected[i].first) << i;
+        EXPECT_EQ(stretches[i].last_order, expected[i].last) << i;
+    }
 }
 
 }  // namespace

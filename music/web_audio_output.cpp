@@ -25,12 +25,16 @@ namespace {
 // delay, since the first piece plays as soon as it arrives.
 constexpr int kPieceFrames = 2048;
 constexpr int kQueueFrames = 32 * kPieceFrames;
+// How often the page tells the player's clock what is heard while the queue
+// is full: the clock runs on by the page's clock between two tellings, so a
+// device that falls behind leads it astray for at most this long.
+constexpr int kTellMs = 10;
 
 }  // namespace
 
 // Module.audio is the page's one AudioContext and the player's worklet in it;
 // false where the browser has no Web Audio or refuses the stream's rate.
-EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate), {
+EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_ms), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context || !("audioWorklet" in Context.prototype)) return 0;
     let context;
@@ -92,12 +96,17 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate), {
     const url = URL.createObjectURL(new Blob([processor], {type: "text/javascript"}));
     const audio = {context: context, node: null, handed: 0, stamp: null, underflows: 0, playing: false};
     // The context instant at the listener's ear now: the device's own
-    // account where the browser gives one, else the latencies it states.
+    // account where the browser gives one, else the latencies it states. A
+    // sound server may start its stream late, and a busy one stalls it; the
+    // device's account then stops, and the ear is taken to be no further than
+    // a device period past it.
     audio.heard = () => {
-        const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-        if (stamp && stamp.contextTime > 0 && stamp.performanceTime > 0)
-            return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-        return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+        if (!context.getOutputTimestamp)
+            return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+        const stamp = context.getOutputTimestamp();
+        // A device that has not started yet has heard nothing.
+        if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return 0;
+        return stamp.contextTime + Math.min(performance.now() - stamp.performanceTime, 30) / 1000;
     };
     // Frames handed over and not heard yet; before the first report the
     // first frame is still a graph's and a device's delay away.
@@ -130,6 +139,9 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate), {
     audio.start = () => {
         audio.node.connect(context.destination);
         audio.feed();
+        audio.telling = setInterval(() => {
+            if (audio.playing) _tarnwick_audio_request(output, 0, audio.queued());
+        }, tell_ms);
     };
     // A browser starts sound only after the viewer has touched the page: the
     // answer to the question has, but a context made later waits for the next.
@@ -154,6 +166,7 @@ EM_JS(void, CloseWorklet, (), {
     const audio = Module["audio"];
     for (const kind of ["pointerdown", "keydown"]) document.removeEventListener(kind, audio.resume);
     audio.playing = false;
+    clearInterval(audio.telling);
     if (audio.node) {
         audio.node.port.onmessage = null;
         audio.node.disconnect();
@@ -171,7 +184,7 @@ public:
         if (open_) CloseWorklet();
     }
 
-    bool Open() { return open_ = OpenWorklet(this, kPieceFrames, kQueueFrames, ModuleStream::kRate) != 0; }
+    bool Open() { return open_ = OpenWorklet(this, kPieceFrames, kQueueFrames, ModuleStream::kRate, kTellMs) != 0; }
 
     // Requests come between the page's tasks, never inside one of ours.
     void Lock() override { locked_ = true; }
@@ -200,8 +213,9 @@ private:
 }  // namespace
 
 extern "C" {
-// A request from the page's side of the worklet: `frames` frames are wanted,
-// and `queued` frames handed over before are not heard yet; null hands none.
+// A request from the page's side of the worklet: `frames` frames are wanted
+// (none when the page only tells what is heard), and `queued` frames handed
+// over before are not heard yet; null hands none.
 EMSCRIPTEN_KEEPALIVE int16_t* tarnwick_audio_request(void* output, int frames, double queued) {
     return static_cast<WebAudioOutput*>(output)->Request(frames, std::llround(queued));
 }

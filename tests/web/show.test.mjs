@@ -40,6 +40,27 @@ async function moreFrames(s, count, what) {
 
 const notFullscreen = () => document.fullscreenElement === null;
 
+// The end screen after Escape; when it does not come, where the page was.
+async function endScreen(s) {
+  try {
+    await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
+  } catch (e) {
+    const where = await s.page.evaluate(() => {
+      const t = window.tarnwick;
+      let position;
+      try {
+        position = t.module._tarnwick_music_position?.();
+      } catch (x) {
+        position = String(x);
+      }
+      return { phase: t.phase, frames: t.frames, exitCode: t.exitCode, messages: t.messages, position,
+               audio: t.module.audio?.context.state ?? null };
+    });
+    e.message += `\nthe page then: ${JSON.stringify(where)}`;
+    throw e;
+  }
+}
+
 test('the page loads with its progress bar, unpacks the data, then asks its question', async () => {
   await withPage(null, async (s) => {
     // The bar is watched from the first script on: loading is quick here.
@@ -82,7 +103,7 @@ test('No plays the show in the page; Escape ends it, the files go, and it can be
     for (let i = 0; i < pixels.data.length; i += 4) if (pixels.data[i] + pixels.data[i + 1] + pixels.data[i + 2] > 48) lit++;
     assert.ok(lit > pixels.width * pixels.height * 0.05, `the show draws (${lit} lit pixels)`);
     await hold(s, 'Escape');
-    await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
+    await endScreen(s);
     const after = await s.page.evaluate(() => ({
       code: window.tarnwick.exitCode,
       files: window.tarnwick.files(),
@@ -130,7 +151,7 @@ test('Escape in fullscreen ends the show where the browser lets the page keep th
     await startShow(s, 'yes');
     await s.waitFor(() => window.tarnwick.escapeKept, { message: 'the keyboard lock', timeout: 10000 });
     await hold(s, 'Escape');
-    await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
+    await endScreen(s);
     assert.ok(await s.page.evaluate(notFullscreen), 'the end screen is in the page');
     assert.deepEqual(await s.page.evaluate(() => window.tarnwick.files()), []);
     s.assertClean();

@@ -64,6 +64,7 @@ cp "$build/bin/tarnwick" "$build/bin/Tarnwick.dat" "$tmp/show/"
 "$build/bin/window_frames" $(awk '{ split($4, o, "-"); print $2, o[1], o[2] }' "$tmp/acts") \
   >"$tmp/native" 2>"$tmp/watching" &
 watcher=$!
+# Waits for the watcher's first line; the pause is only the poll's step.
 until grep -qs watching "$tmp/watching"; do
   kill -0 "$watcher" 2>/dev/null || fail "window_frames did not start"
   sleep 0.05

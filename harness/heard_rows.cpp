@@ -138,13 +138,14 @@ HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& re
             result.first_found = row.frame;
             result.first_heard = row.frame + lag;
         }
-        // Where the recording is not the render, or jumps, a row's place on
-        // the clock is not known.
-        if (best < 0.99 || moved || !Prompt(reported[r])) {
+        // Where the recording is not the render, or jumps, or its clock does
+        // not say, a row's place on the clock is not known.
+        const double heard_at = time_of(static_cast<double>(row.frame + lag));
+        if (best < 0.99 || moved || !Prompt(reported[r]) || std::isnan(heard_at)) {
             ++result.untimed;
             continue;
         }
-        result.errors_ms.push_back((reported[r].seconds - time_of(static_cast<double>(row.frame + lag))) * 1000);
+        result.errors_ms.push_back((reported[r].seconds - heard_at) * 1000);
     }
 
     size_t piece = 0;

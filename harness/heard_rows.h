@@ -52,7 +52,7 @@ struct HeardRows {
 };
 
 // `heard` is the recording, stereo at 44,100 Hz; `time_of` the steady_clock
-// seconds at which one of its frames was heard.
+// seconds at which one of its frames was heard, NaN where that is not known.
 HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported,
                       const std::vector<int16_t>& heard, const std::function<double(double)>& time_of);
 inline HeardRows CompareRows(const ModuleRender& render, const std::vector<RowMark>& reported,

@@ -8,7 +8,8 @@
 // FOLDER holds tap.raw (stereo 16-bit frames at 44,100 Hz, as the page's
 // graph carried them after the player's node), tap.txt ("start C": the
 // context time of its first frame, then "stamp C P" lines: context time C was
-// heard at page time P, in seconds) and rows.txt ("ORDER ROW SECONDS BEFORE",
+// heard at page time P, in seconds; a row heard between two stamps with a
+// stall of the output between them is not timed) and rows.txt ("ORDER ROW SECONDS BEFORE",
 // the page's time at which the row was first seen and of the look before).
 // The exit code is 1 when the files are unreadable or no row was placed.
 #include <algorithm>
@@ -26,8 +27,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kStartOrder = 34;
-// Stamps further than this from a frame do not date it.
-constexpr double kStampReach = 0.5;
+// Two stamps that differ by more than this in the context's offset from the
+// page's clock have a stall of the output between them.
+constexpr double kStampsAgree = 0.002;
 
 struct Stamp {
     double context;
@@ -50,6 +52,8 @@ bool ReadTap(const std::string& folder, std::vector<int16_t>* audio, double* sta
         if (word != "stamp") return false;
         stamps->push_back(s);
     }
+    std::stable_sort(stamps->begin(), stamps->end(),
+                     [](const Stamp& a, const Stamp& b) { return a.context < b.context; });
     return text.eof() && !stamps->empty();
 }
 
@@ -60,20 +64,18 @@ bool ReadRows(const std::string& folder, std::vector<RowMark>* rows) {
     return text.eof() && !rows->empty();
 }
 
-// The page time at which a context instant was heard: the stamps near it
-// each give the context's offset from the page's clock; their median holds
-// against one stamp read late.
+// The page time at which a context instant was heard, from the stamps on
+// either side of it. Where the output stalled between the two, the context's
+// clock stood still while the page's ran on, and the instant may have been
+// heard anywhere in the stall: not known.
 double PageTimeOf(const std::vector<Stamp>& stamps, double context) {
-    std::vector<double> offsets;
-    for (const Stamp& s : stamps)
-        if (std::fabs(s.context - context) <= kStampReach) offsets.push_back(s.page - s.context);
-    if (offsets.empty()) {
-        const Stamp& near = *std::min_element(stamps.begin(), stamps.end(), [&](const Stamp& a, const Stamp& b) {
-            return std::fabs(a.context - context) < std::fabs(b.context - context);
-        });
-        return near.page - near.context + context;
-    }
-    return context + Percentile(offsets, 0.5);
+    const auto after = std::upper_bound(stamps.begin(), stamps.end(), context,
+                                        [](double c, const Stamp& s) { return c < s.context; });
+    if (after == stamps.begin() || after == stamps.end()) return std::nan("");
+    const Stamp& a = *(after - 1);
+    const double before_offset = a.page - a.context, after_offset = after->page - after->context;
+    if (std::fabs(after_offset - before_offset) > kStampsAgree) return std::nan("");
+    return context + (before_offset + after_offset) / 2;
 }
 
 }  // namespace

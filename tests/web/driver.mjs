@@ -97,7 +97,7 @@ export class Session {
   }
 
   // Launches Chromium on about:blank with the recorders attached.
-  static async launch({ executablePath = CHROMIUM, args = [], timeout = 60000 } = {}) {
+  static async launch({ executablePath = CHROMIUM, args = [], timeout = 60000, env = process.env } = {}) {
     const s = new Session();
     sweepProfiles();
     s.profile = fs.mkdtempSync(path.join(os.tmpdir(), `${PROFILE}${process.pid}-`));
@@ -106,7 +106,11 @@ export class Session {
     try {
       s.browser = await puppeteer.launch({
         executablePath,
+        env,
         headless: true,
+        // Headless, puppeteer mutes the page by default: the sound must
+        // reach the sound server as a viewer's would.
+        ignoreDefaultArgs: ['--mute-audio'],
         userDataDir: s.profile,
         // The window's own frame would take its height from the page.
         defaultViewport: { ...WINDOW },

@@ -97,8 +97,10 @@ function installTap() {
       if (!last || last[0] !== position) tap.rows.push([position, after / 1000, before / 1000]);
       before = now;
       if (now - lastStamp > 50) {
+        // Until its output has started, Chromium pairs a context time with
+        // a page time of 0: such a stamp dates nothing.
         const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime > 0) tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
+        if (stamp.contextTime > 0 && stamp.performanceTime > 0) tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
         lastStamp = now;
       }
       // Only when the page has nothing else to do: the watcher must not
@@ -144,6 +146,7 @@ test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over
 
     assert.deepEqual(got.gaps, [], 'the tap saw every render quantum');
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-sync-'));
+    let kept = false;
     try {
       fs.writeFileSync(path.join(dir, 'tap.raw'), Buffer.from(got.audio, 'base64'));
       fs.writeFileSync(path.join(dir, 'tap.txt'),
@@ -160,8 +163,13 @@ test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over
       assert.equal(figure('jumps'), 0, 'the sound did not jump');
       assert.equal(figure('silent_10ms_blocks'), 0, 'nothing went silent');
       assert.equal(got.underflows, 0, 'the player did not run dry');
+    } catch (error) {
+      // What the page played and reported stays for a look at the cause.
+      kept = true;
+      console.log(`# the tap, the stamps and the rows are kept in ${dir}`);
+      throw error;
     } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
+      if (!kept) fs.rmSync(dir, { recursive: true, force: true });
     }
   });
 });

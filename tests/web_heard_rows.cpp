@@ -9,8 +9,9 @@
 // graph carried them after the player's node), tap.txt ("start C": the
 // context time of its first frame, then "stamp C P" lines: context time C was
 // heard at page time P, in seconds; a row heard between two stamps with a
-// stall of the output between them is not timed) and rows.txt ("ORDER ROW SECONDS BEFORE",
-// the page's time at which the row was first seen and of the look before).
+// stall of the output between them is not timed) and rows.txt ("ORDER ROW
+// SECONDS BEFORE", the page's time at which the row was first seen and of
+// the look before).
 // The exit code is 1 when the files are unreadable or no row was placed.
 #include <algorithm>
 #include <cmath>

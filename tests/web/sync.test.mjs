@@ -100,7 +100,8 @@ function installTap() {
         // Until its output has started, Chromium pairs a context time with
         // a page time of 0: such a stamp dates nothing.
         const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime > 0 && stamp.performanceTime > 0) tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
+        if (stamp.contextTime > 0 && stamp.performanceTime > 0)
+          tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
         lastStamp = now;
       }
       // Only when the page has nothing else to do: the watcher must not

@@ -79,7 +79,7 @@ async function startListener(dir) {
 }
 
 for (let run = 1; run <= runs; ++run) {
-  const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 1).join();
+  const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-web-sync-'));
   const listener = await startListener(dir);
   let s = null;

@@ -14,7 +14,6 @@ busy=${2:-0}
 [ -f "$dist/tarnwick.wasm" ] || { echo "web_sync: no browser build in $dist (scripts/web.sh)" >&2; exit 2; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target web_sync_heard >/dev/null
-source "$root/scripts/web-env.sh"
 source "$root/scripts/sound_server.sh"
 pids=()
 stop() {

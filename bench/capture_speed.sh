@@ -15,7 +15,7 @@ if [ -z "${TARNWICK_BENCH_BUILT:-}" ]; then
   cmake --build "$build" -j2 --target tarnwick-capture tarnwick_dat >/dev/null
   export TARNWICK_BENCH_BUILT=1
 fi
-[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -30,7 +30,7 @@ note() { echo "[$label] $*"; }
 # Keys repeat while held, after the server's own delay, as on every desktop.
 start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
   exec 5>"$tmp/display"
-  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   [ -s "$tmp/display" ] || fail "Xvfb did not start"

@@ -196,6 +196,7 @@ bool EnsureVideo() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display could be opened (only SDL's %s driver started)", driver.c_str());
         return false;
     }
     static bool stop_registered = false;

@@ -17,7 +17,7 @@ echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "${DISPLAY:-}" ]; then
   "$build/bin/show_bench"
 else
-  xvfb-run -a -s "-screen 0 1024x768x24" "$build/bin/show_bench"
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$build/bin/show_bench"
 fi
 "$root/bench/real_show.sh"
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -48,4 +48,4 @@ if [ -z "${SDL_AUDIODRIVER:-}" ] && ! sound_server_start tarnwick_run; then
   echo "run: no sound server: playing on SDL's dummy audio driver" >&2
   export SDL_AUDIODRIVER=dummy
 fi
-xvfb-run -a -s "-screen 0 1024x768x16" "$0" --on-virtual-display
+xvfb-run -a -s "-screen 0 1024x768x16 -noreset" "$0" --on-virtual-display

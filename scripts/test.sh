@@ -27,8 +27,11 @@ if ! sound_server_start tarnwick_test; then
   export SDL_AUDIODRIVER=dummy
 fi
 
+# An X server resets when its last client leaves, and refuses those that come
+# meanwhile; with tests starting and ending in parallel, one would find no
+# display now and then. So every Xvfb of ours runs with -noreset.
 run_suite() {  # BUILD-DIR
-  (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" --timeout 600)
+  (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$(nproc)" --timeout 600)
 }
 
 run_suite "$build"

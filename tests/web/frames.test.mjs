@@ -60,7 +60,7 @@ async function makeReferences() {
   const queue = [...POSITIONS];
   const worker = async () => {
     for (let at; (at = queue.shift());) {
-      await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24', capture, '--fps', String(FPS), '--at', at,
+      await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24 -noreset', capture, '--fps', String(FPS), '--at', at,
                              '-o', path.join(references, `${name(at)}.png`)], env);
     }
   };

@@ -52,17 +52,6 @@ double WallMinusSteady() {
     return offset;
 }
 
-bool ReadRows(const std::string& folder, double wall_minus_steady, std::vector<RowMark>* rows) {
-    std::ifstream text(folder + "/rows.txt");
-    RowMark mark{};
-    while (text >> mark.order >> mark.row >> mark.seconds >> mark.before) {
-        mark.seconds -= wall_minus_steady;
-        mark.before -= wall_minus_steady;
-        rows->push_back(mark);
-    }
-    return text.eof() && !rows->empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +76,7 @@ int main(int argc, char** argv) {
                static_cast<std::streamsize>(recorder.Audio().size() * sizeof(int16_t)));
 
     std::vector<RowMark> rows;
-    if (!ReadRows(folder, WallMinusSteady(), &rows)) {
+    if (!ReadRowMarks(folder + "/rows.txt", WallMinusSteady(), &rows)) {
         std::fprintf(stderr, "web_sync_heard: %s/rows.txt is missing or malformed\n", folder.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -50,6 +51,17 @@ int64_t FirstSound(const std::vector<float>& v) {
 }
 
 }  // namespace
+
+bool ReadRowMarks(const std::string& path, double shift, std::vector<RowMark>* rows) {
+    std::ifstream text(path);
+    RowMark mark{};
+    while (text >> mark.order >> mark.row >> mark.seconds >> mark.before) {
+        mark.seconds -= shift;
+        mark.before -= shift;
+        rows->push_back(mark);
+    }
+    return text.eof() && !rows->empty();
+}
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -5,6 +5,7 @@
 // the row on the clock; beside it, when the player first reported the row.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "harness/monitor_recorder.h"
@@ -28,6 +29,11 @@ struct ModuleRender {
 
 // `path` rendered from `order`, row 0, to its end or for `seconds`.
 ModuleRender RenderModule(const char* path, int order, double seconds);
+
+// The rows of a page's "ORDER ROW SECONDS BEFORE" lines, both times moved back
+// by `shift` seconds onto the caller's clock; false when the file is missing,
+// malformed or empty.
+bool ReadRowMarks(const std::string& path, double shift, std::vector<RowMark>* rows);
 
 // steady_clock's time in seconds.
 double SteadySeconds();

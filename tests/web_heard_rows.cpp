@@ -58,13 +58,6 @@ bool ReadTap(const std::string& folder, std::vector<int16_t>* audio, double* sta
     return text.eof() && !stamps->empty();
 }
 
-bool ReadRows(const std::string& folder, std::vector<RowMark>* rows) {
-    std::ifstream text(folder + "/rows.txt");
-    RowMark mark{};
-    while (text >> mark.order >> mark.row >> mark.seconds >> mark.before) rows->push_back(mark);
-    return text.eof() && !rows->empty();
-}
-
 // The page time at which a context instant was heard, from the stamps on
 // either side of it. Where the output stalled between the two, the context's
 // clock stood still while the page's ran on, and the instant may have been
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
     std::vector<Stamp> stamps;
     std::vector<RowMark> rows;
     double start = 0;
-    if (!ReadTap(argv[2], &audio, &start, &stamps) || !ReadRows(argv[2], &rows)) {
+    if (!ReadTap(argv[2], &audio, &start, &stamps) || !ReadRowMarks(std::string(argv[2]) + "/rows.txt", 0, &rows)) {
         std::fprintf(stderr, "web_heard_rows: %s: the tap or the rows are missing or malformed\n", argv[2]);
         return 1;
     }

@@ -48,15 +48,6 @@ bool StartCanvasGl() {
     return StartGlLayer(reinterpret_cast<void*>(static_cast<intptr_t>(context)));
 }
 
-void DrawOnlyCaptureCorner(bool only) {
-    if (only) {
-        glScissor(0, 0, 128, 96);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-}
-
 // RGB rows, top first, as the capture tool writes them.
 bool KeepFrame(ShowPosition at) {
     const size_t row = static_cast<size_t>(kWidth) * 3;
@@ -112,16 +103,12 @@ int main(int argc, char** argv) {
     }
     double yielded = emscripten_get_now();
     for (const ShowPosition& at : positions) {
-        DrawOnlyCaptureCorner(true);
-        while (!show.AtEnd() && show.Position() < at) {
-            show.Draw();
-            show.Next();
+        show.RunUpTo(at, [&] {
             if (emscripten_get_now() - yielded > kYieldMs) {
                 emscripten_sleep(0);
                 yielded = emscripten_get_now();
             }
-        }
-        DrawOnlyCaptureCorner(false);
+        });
         if (show.AtEnd()) {
             std::fprintf(stderr, "the show ended before %d:%d\n", at.order, at.row);
             return 1;

@@ -23,7 +23,7 @@ for order in "${orders[@]}"; do
   LP_NUM_THREADS=0 SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 \
     valgrind --tool=callgrind --smc-check=all --callgrind-out-file="$work/cg.out" \
     --toggle-collect='ShowStepper::Draw()' --toggle-collect='OffscreenGl::ReadFrame*' \
-    --zero-before='OffscreenGl::DrawOnlyCaptureCorner*' \
+    --zero-before='ShowStepper::DrawOnlyCaptureCorner*' \
     "$build/bin/tarnwick-capture" --fps 1 --from "$order:0" --to "$((order + 1)):0" -o "$work/frames" \
     >"$work/log" 2>&1 || { tail -n 20 "$work/log" >&2; exit 1; }
   # Self cost per function. A line reads "COST (SHARE)  FILE:FUNCTION [OBJECT]"; the

@@ -148,16 +148,8 @@ bool Frames() {
     ShowStepper show(kFps);
     if (!show.Start()) return false;
 
-    auto draw_corner_until = [&](ShowPosition until) {
-        gl.DrawOnlyCaptureCorner(true);
-        while (!show.AtEnd() && show.Position() < until) {
-            show.Draw();
-            show.Next();
-        }
-        gl.DrawOnlyCaptureCorner(false);
-    };
     for (const Act& act : kActs) {
-        draw_corner_until(ShowPosition{act.order, 0});
+        show.RunUpTo(ShowPosition{act.order, 0});
         std::vector<double> times, floor;
         FrameTime worst;
         ShowPosition worst_at;
@@ -195,7 +187,7 @@ bool Frames() {
         std::printf("\n");
         std::fflush(stdout);
     }
-    draw_corner_until(kShowEnd);
+    show.RunUpTo(kShowEnd);
     FinishShow();
     return true;
 }

@@ -6,13 +6,6 @@
 
 #include "diag/display.h"
 
-namespace {
-
-constexpr int kCaptureWidth = 128;
-constexpr int kCaptureHeight = 96;
-
-}  // namespace
-
 OffscreenGl::OffscreenGl(int width, int height) : gl_("tarnwick-capture", width, height), width_(width), height_(height) {
     if (!gl_.ok()) return;
 
@@ -23,15 +16,6 @@ OffscreenGl::OffscreenGl(int width, int height) : gl_("tarnwick-capture", width,
     else
         box_height = width * 3 / 4;
     PlaceShowPicture((width - box_width) / 2, (height - box_height) / 2, box_width, box_height);
-}
-
-void OffscreenGl::DrawOnlyCaptureCorner(bool only) {
-    if (only) {
-        glScissor(0, 0, kCaptureWidth, kCaptureHeight);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
 }
 
 void OffscreenGl::Swap() { gl_.Swap(); }

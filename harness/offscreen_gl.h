@@ -17,9 +17,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Later frames draw only the lower-left corner that the show copies into
-    // its capture texture; frames that are not kept need nothing else.
-    void DrawOnlyCaptureCorner(bool only);
     void Swap();
     // The frame as RGB rows, top row first.
     void ReadFrame(std::vector<uint8_t>* rgb);

@@ -1,5 +1,7 @@
 #include "harness/show_stepper.h"
 
+#include <GL/gl.h>
+
 #include "demo/demo.h"
 #include "music/module_stream.h"
 #include "music/music.h"
@@ -36,4 +38,33 @@ void ShowStepper::Next(std::vector<int16_t>* audio) {
 
 int64_t ShowStepper::SampleOf(int64_t frame) const {
     return frame * ModuleStream::kRate / fps_;
+}
+
+void ShowStepper::RunUpTo(ShowPosition at, const std::function<void()>& each_frame) {
+    RunUpWhile([&] { return Position() < at; }, each_frame);
+}
+
+void ShowStepper::RunUpToFrame(int64_t frame) {
+    RunUpWhile([&] { return frame_ < frame; }, {});
+}
+
+// The star capture copies the lower-left 128 x 96 pixels of a frame. Out of
+// line, as bench/own_code_share.sh zeroes its counts on entering it.
+[[gnu::noinline]] void ShowStepper::DrawOnlyCaptureCorner(bool only) {
+    if (only) {
+        glScissor(0, 0, 128, 96);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void ShowStepper::RunUpWhile(const std::function<bool()>& before, const std::function<void()>& each_frame) {
+    DrawOnlyCaptureCorner(true);
+    while (!AtEnd() && before()) {
+        Draw();
+        Next();
+        if (each_frame) each_frame();
+    }
+    DrawOnlyCaptureCorner(false);
 }

@@ -44,9 +44,14 @@ void main() {
 }
 )";
 
-// Both units modulate, the only texture environment the show has.
+// Both units modulate, the only texture environment the show has. Some
+// WebGL 1 devices offer no highp in fragment shaders.
 const char kFragmentShader[] = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+#else
+precision mediump float;
+#endif
 uniform sampler2D unit0;
 uniform sampler2D unit1;
 uniform bool texture0;

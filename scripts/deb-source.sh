@@ -1,6 +1,19 @@
 # Sourced by the scripts that build libraries from Debian's source packages
 # into a cache outside the clone; $sudo is set by the caller.
 
+# Sets $prefix to CACHE's folder for the libraries the lines after it
+# describe (compiler, versions, flags: any change gives another folder) and,
+# when they are built there already, ends the script printing it.
+use_cached_prefix() {  # CACHE LINE...
+  local cache=$1
+  shift
+  prefix=$cache/$(printf '%s\n' "$@" | sha256sum | cut -c1-16)
+  if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+  fi
+}
+
 # Makes CACHE ours and a work folder in it ($work), removed at exit together
 # with the source list NAME that fetch_sources adds to apt.
 start_work() {  # CACHE NAME

@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/web-env.sh"
+source "$root/scripts/deb-source.sh"
 
 packages=(emscripten chromium nodejs dpkg-dev)
 missing=()
@@ -42,17 +43,10 @@ openmpt_options=(
 # libopenmpt reports a damaged module by throwing.
 openmpt_flags="$cflags -fexceptions"
 compiler=$(cat /usr/share/emscripten/emscripten-version.txt)
-key=$(printf '%s\n' "$compiler" "$zlib_version" "$sdl_version" "$openmpt_version" "$jpeg_version" \
-  "$cflags" "$openmpt_flags" "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}" |
-  sha256sum | cut -c1-16)
 cache=${TARNWICK_WEB_CACHE:-/var/cache/tarnwick-web}
-prefix=$cache/$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+use_cached_prefix "$cache" "$compiler" "$zlib_version" "$sdl_version" "$openmpt_version" "$jpeg_version" \
+  "$cflags" "$openmpt_flags" "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}"
 
-source "$root/scripts/deb-source.sh"
 start_work "$cache" tarnwick-web-src
 fetch_sources "zlib=$zlib_version" "libsdl2=$sdl_version" \
   "libopenmpt=$openmpt_version" "libjpeg-turbo=$jpeg_version"

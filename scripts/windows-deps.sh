@@ -5,6 +5,7 @@
 # only the first build on a machine pays. Prints the prefix on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/deb-source.sh"
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
@@ -37,17 +38,11 @@ openmpt_options=(
   --without-sndfile --without-flac
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$compiler" "$sdl_version" "$openmpt_version" "$jpeg_version" "$cflags" \
-  "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}" \
-  "$(cat "$root/scripts/windows-toolchain.cmake")" | sha256sum | cut -c1-16)
 cache=${TARNWICK_WIN_CACHE:-/var/cache/tarnwick-win}
-prefix=$cache/$key
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix"
-  exit 0
-fi
+use_cached_prefix "$cache" "$compiler" "$sdl_version" "$openmpt_version" "$jpeg_version" "$cflags" \
+  "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}" \
+  "$(cat "$root/scripts/windows-toolchain.cmake")"
 
-source "$root/scripts/deb-source.sh"
 start_work "$cache" tarnwick-win-src
 fetch_sources "libsdl2=$sdl_version" "libopenmpt=$openmpt_version" \
   "libjpeg-turbo=$jpeg_version"

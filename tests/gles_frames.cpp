@@ -72,17 +72,6 @@ void ReadFrame(std::vector<uint8_t>* rgb) {
         std::copy_n(bottom_first.data() + row * (kHeight - 1 - y), row, rgb->data() + row * y);
 }
 
-// Frames that are not kept need only the corner the show copies into its
-// capture textures.
-void DrawOnlyCaptureCorner(bool only) {
-    if (only) {
-        glScissor(0, 0, 128, 96);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-}
-
 #ifdef TARNWICK_GLES
 // Prints the figures of one frame against its reference; true when they pass.
 bool Compare(ShowPosition at, const std::vector<uint8_t>& frame, const std::vector<uint8_t>& reference) {
@@ -147,12 +136,7 @@ int main(int argc, char** argv) {
     bool all_pass = true;
     std::vector<uint8_t> frame, reference;
     for (const ShowPosition& at : kPositions) {
-        DrawOnlyCaptureCorner(true);
-        while (!show.AtEnd() && show.Position() < at) {
-            show.Draw();
-            show.Next();
-        }
-        DrawOnlyCaptureCorner(false);
+        show.RunUpTo(at);
         if (show.AtEnd()) {
             std::fprintf(stderr, "the show ended before %d:%d\n", at.order, at.row);
             return 1;

@@ -56,12 +56,10 @@ bool ParseCount(const std::string& name, const std::string& text, long limit, in
 
 bool ParsePosition(const std::string& name, const std::string& text, ShowPosition* position,
                    std::string* error) {
-    long order = 0, row = 0;
-    if (!ParsePair(text, ':', 1000, &order, &row) || row > 255) {
+    if (!ParseShowPosition(text, position)) {
         *error = name + " wants ORDER:ROW (like 50:64), not \"" + text + "\"";
         return false;
     }
-    *position = ShowPosition{static_cast<int>(order), static_cast<int>(row)};
     if (*position < kShowStart || kShowEnd < *position) {
         *error = name + " " + text + " is outside the show, which runs from 34:0 to 89:0";
         return false;

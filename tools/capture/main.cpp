@@ -88,16 +88,6 @@ bool FindFrames(int fps, ShowPosition from, ShowPosition to, WavFile* wav, Frame
     return !StopSignal();
 }
 
-// The frames before `frame` drawn only as far as later frames need them.
-void RunUpTo(ShowStepper& show, OffscreenGl& gl, int64_t frame) {
-    gl.DrawOnlyCaptureCorner(true);
-    while (!show.AtEnd() && show.Frame() < frame) {
-        show.Draw();
-        show.Next();
-    }
-    gl.DrawOnlyCaptureCorner(false);
-}
-
 std::string Absolute(const std::string& path) {
     std::error_code failed;
     std::filesystem::path absolute = std::filesystem::absolute(path, failed);
@@ -188,7 +178,7 @@ bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& que
     for (int64_t chunk = queue.First(part); chunk >= 0; chunk = queue.Take()) {
         const int64_t first = plan.range.first + chunk * plan.chunk_frames;
         const int64_t end = std::min(plan.range.end, first + plan.chunk_frames);
-        RunUpTo(show, gl, first);
+        show.RunUpToFrame(first);
         VideoEncoder encoder;
         if (video && !encoder.Start(plan.folder + "/" + PieceName(chunk), gl.width(), gl.height(), options.fps, error))
             return false;

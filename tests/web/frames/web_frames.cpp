@@ -28,11 +28,6 @@ constexpr int kWidth = 800, kHeight = 600;
 // The page stays alive between yields; its timers run no faster than this.
 constexpr double kYieldMs = 200;
 
-bool ParsePosition(const char* text, ShowPosition* at) {
-    char end = 0;
-    return std::sscanf(text, "%d:%d%c", &at->order, &at->row, &end) == 2;
-}
-
 // A canvas whose picture survives the page's turns, as an offscreen buffer
 // that is never swapped keeps its own: the run-up yields to the page between
 // frames whose corner the next frame may copy. Otherwise as the show's own.
@@ -51,15 +46,6 @@ bool StartCanvasGl() {
         return false;
     }
     return StartGlLayer(reinterpret_cast<void*>(static_cast<intptr_t>(context)));
-}
-
-void DrawOnlyCaptureCorner(bool only) {
-    if (only) {
-        glScissor(0, 0, 128, 96);
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
 }
 
 // RGB rows, top first, as the capture tool writes them.
@@ -87,7 +73,7 @@ int main(int argc, char** argv) {
     bool usable = argc >= 3 && std::sscanf(argv[1], "%d", &fps) == 1 && fps > 0;
     for (int i = 2; usable && i < argc; ++i) {
         ShowPosition at;
-        usable = ParsePosition(argv[i], &at) && (positions.empty() || positions.back() < at);
+        usable = ParseShowPosition(argv[i], &at) && (positions.empty() || positions.back() < at);
         positions.push_back(at);
     }
     if (!usable) {
@@ -117,16 +103,12 @@ int main(int argc, char** argv) {
     }
     double yielded = emscripten_get_now();
     for (const ShowPosition& at : positions) {
-        DrawOnlyCaptureCorner(true);
-        while (!show.AtEnd() && show.Position() < at) {
-            show.Draw();
-            show.Next();
+        show.RunUpTo(at, [&] {
             if (emscripten_get_now() - yielded > kYieldMs) {
                 emscripten_sleep(0);
                 yielded = emscripten_get_now();
             }
-        }
-        DrawOnlyCaptureCorner(false);
+        });
         if (show.AtEnd()) {
             std::fprintf(stderr, "the show ended before %d:%d\n", at.order, at.row);
             return 1;

@@ -1,0 +1,15 @@
+# What the capture tool and the frame tests take from the harness: the
+# positions they are given and the run-up to them.
+add_executable(harness_show_position_test harness_show_position_test.cpp)
+target_include_directories(harness_show_position_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(harness_show_position_test PRIVATE GTest::gtest_main)
+gtest_discover_tests(harness_show_position_test DISCOVERY_TIMEOUT 60)
+
+if(TARGET tarnwick_offscreen_show AND TARGET tarnwick_dat)
+  add_executable(harness_show_stepper_test harness_show_stepper_test.cpp)
+  target_link_libraries(harness_show_stepper_test PRIVATE tarnwick_offscreen_show tarnwick_run_folder
+                        GTest::gtest_main)
+  add_dependencies(harness_show_stepper_test tarnwick_dat)
+  gtest_discover_tests(harness_show_stepper_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions='${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp'")
+endif()

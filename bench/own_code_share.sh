@@ -5,8 +5,8 @@
 # capture program runs the show at one frame a second up to ORDER:0 and draws
 # to ORDER+1:0 with the GL driver rasterising on the drawing thread; only the
 # drawing and the read-back are counted. The frames before ORDER:0, drawn
-# into a one-pixel box to get there, are left out: the counts are zeroed when
-# that box is let go.
+# only in the 128 x 96 corner the star capture copies, are left out: the
+# counts are zeroed when that corner is let go.
 # Ours are the functions whose source file is one of the show's own, under
 # app/, demo/, gfx/, diag/, music/ or platform/. Prints
 # `own_code_percent ORDER P` per order. Slow: minutes per order.

@@ -22,10 +22,6 @@ public:
     // How often the device reported that it ran out of sound since it was
     // opened; -1 where it reports nothing.
     virtual int Underflows() const = 0;
-    // Before the position is read. An output that can say at any moment what
-    // the listener hears (a browser's) tells its clock now, as a request
-    // would; the others tell it with each request.
-    virtual void TellHeard() {}
 };
 
 // What SDL's device is asked for at a time: about 186 ms, near the server

@@ -57,7 +57,6 @@ void FillAudio(void* user, int16_t* out, int frames, int64_t queued) {
 
 MusicPosition LivePosition() {
     if (!player || !player->started) return {0, 0};
-    if (player->output) player->output->TellHeard();
     int64_t audible = player->clock.Audible(static_cast<int64_t>(SDL_GetPerformanceCounter()));
     return player->stream->Positions().At(audible);
 }

@@ -18,19 +18,17 @@
 
 namespace {
 
-// A piece of about 46 ms, and what the page keeps queued ahead of the
-// worklet: about 1.5 s, the time a busy page has before the sound runs dry.
-// On a loaded machine a software-drawn frame can hold the page for half a
-// second. Depth costs no sync, since the position allows for all of it, and
-// no start delay, since the first piece plays as soon as it arrives.
+// A piece of about 46 ms, and what the page keeps queued ahead of the ear:
+// about 1.5 s, the time a busy page has before the sound runs dry. On a
+// loaded machine a software-drawn frame can hold the page for half a second.
+// Depth costs no sync, since the position allows for all of it, and no start
+// delay, since the first piece plays as soon as it arrives.
 constexpr int kPieceFrames = 2048;
 constexpr int kQueueFrames = 32 * kPieceFrames;
-// The player's clock runs on by the page's clock from the last telling of
-// what is heard, so a device that stalls leads it astray for as long as the
-// telling is old. The position is read every frame and more: a telling older
-// than this goes first. Asking the context at every read would disturb its
-// graph, which the page reads whenever it is idle.
-constexpr int kTellMs = 4;
+// How often the page tells the player's clock what is heard while the queue
+// is full: the clock runs on by the page's clock between two tellings, so a
+// device that falls behind leads it astray for at most this long.
+constexpr int kTellMs = 10;
 
 }  // namespace
 
@@ -97,46 +95,29 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     });`;
     const url = URL.createObjectURL(new Blob([processor], {type: "text/javascript"}));
     const audio = {context: context, node: null, handed: 0, stamp: null, underflows: 0, playing: false};
-    // The device's account is renewed once a device period, the buffer it
-    // takes from the graph at a time, which is what the browser states as
-    // its base latency.
-    const period = Math.max(context.baseLatency || 0.01, 128 / rate);
     // The context instant at the listener's ear now: the device's own
     // account where the browser gives one, else the latencies it states. A
     // sound server may start its stream late, and a busy one stalls it; the
     // device's account then stops, and the ear is taken to be no further than
-    // a device period past it, where the next account would have come.
+    // a device period past it.
     audio.heard = () => {
         if (!context.getOutputTimestamp)
             return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
         const stamp = context.getOutputTimestamp();
         // A device that has not started yet has heard nothing.
         if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return 0;
-        return stamp.contextTime + Math.min((performance.now() - stamp.performanceTime) / 1000, period);
+        return stamp.contextTime + Math.min(performance.now() - stamp.performanceTime, 30) / 1000;
     };
-    // Frames handed over and not yet past `time`; before the first report
-    // the first frame is still a graph's and a device's delay away.
-    const since = (time) => {
+    // Frames handed over and not heard yet; before the first report the
+    // first frame is still a graph's and a device's delay away.
+    audio.queued = () => {
         if (!audio.stamp) return audio.handed + ((context.baseLatency || 0) + (context.outputLatency || 0)) * rate;
-        return audio.handed - (audio.stamp.frame + (time - audio.stamp.time) * rate);
+        return audio.handed - (audio.stamp.frame + (audio.heard() - audio.stamp.time) * rate);
     };
-    // What the ear has still to hear, for the player's clock.
-    audio.queued = () => since(audio.heard());
-    audio.told = -Infinity;
-    audio.tell = () => {
-        const now = performance.now();
-        if (!audio.playing || now - audio.told < tell_ms) return;
-        audio.told = now;
-        _tarnwick_audio_request(output, 0, audio.queued());
-    };
-    // The worklet's queue is what keeps the sound whole: the graph takes from
-    // it even while the device stalls, so it is measured at the graph.
     audio.feed = () => {
         if (!audio.playing || !audio.node) return;
-        let ear = audio.queued();
-        for (let queued = since(context.currentTime); queued + piece <= depth; queued += piece, ear += piece) {
-            audio.told = performance.now();
-            const samples = _tarnwick_audio_request(output, piece, ear) >> 1;
+        for (let queued = audio.queued(); queued + piece <= depth; queued += piece) {
+            const samples = _tarnwick_audio_request(output, piece, queued) >> 1;
             if (!samples) return;
             const pieceData = new Float32Array(2 * piece);
             for (let i = 0; i < 2 * piece; ++i) pieceData[i] = HEAP16[samples + i] / 32768;
@@ -158,6 +139,9 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     audio.start = () => {
         audio.node.connect(context.destination);
         audio.feed();
+        audio.telling = setInterval(() => {
+            if (audio.playing) _tarnwick_audio_request(output, 0, audio.queued());
+        }, tell_ms);
     };
     // A browser starts sound only after the viewer has touched the page: the
     // answer to the question has, but a context made later waits for the next.
@@ -178,12 +162,11 @@ EM_JS(void, PlayWorklet, (), {
 
 EM_JS(int, WorkletUnderflows, (), { return Module["audio"].underflows; });
 
-EM_JS(void, TellWorkletHeard, (), { Module["audio"].tell(); });
-
 EM_JS(void, CloseWorklet, (), {
     const audio = Module["audio"];
     for (const kind of ["pointerdown", "keydown"]) document.removeEventListener(kind, audio.resume);
     audio.playing = false;
+    clearInterval(audio.telling);
     if (audio.node) {
         audio.node.port.onmessage = null;
         audio.node.disconnect();
@@ -211,9 +194,6 @@ public:
         PlayWorklet();
     }
     int Underflows() const override { return WorkletUnderflows(); }
-    void TellHeard() override {
-        if (playing_) TellWorkletHeard();
-    }
 
     int16_t* Request(int frames, int64_t queued) {
         if (!playing_ || locked_ || frames > kPieceFrames) return nullptr;

@@ -17,10 +17,14 @@ const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
 const heardRows = process.env.TARNWICK_HEARD_ROWS || path.join(root, 'build', 'bin', 'web_heard_rows');
 const SECONDS = 30;
+// A row is timed only where the watcher looked just before it changed; a busy
+// page gives it fewer such looks, so it records on until it has this many.
+const PROMPT_ROWS = 150;
 
 // Runs in the page before its own scripts.
 function installTap() {
-  const tap = { chunks: [], start: null, gaps: [], stamps: [], rows: [], stop: false };
+  const tap = { chunks: [], start: null, gaps: [], stamps: [], rows: [], prompt: 0, stop: false };
+  tap.seconds = () => tap.chunks.length * 4096 / 44100;
   window.syncTap = tap;
   // The processor sees every render quantum in turn: a frame of the recording
   // is dated by its count from the first, and each chunk's own context time
@@ -94,7 +98,11 @@ function installTap() {
       const position = window.tarnwick.module._tarnwick_music_position();
       const after = performance.now();
       const last = tap.rows.at(-1);
-      if (!last || last[0] !== position) tap.rows.push([position, after / 1000, before / 1000]);
+      if (!last || last[0] !== position) {
+        tap.rows.push([position, after / 1000, before / 1000]);
+        // As web_heard_rows judges a look prompt.
+        if (after - before <= 2) ++tap.prompt;
+      }
       before = now;
       if (now - lastStamp > 50) {
         // Until its output has started, Chromium pairs a context time with
@@ -128,20 +136,23 @@ function takeTap() {
     for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(binary);
   };
-  return { audio: base64(all), start: tap.start, gaps: tap.gaps, stamps: tap.stamps, rows: tap.rows,
+  return { audio: base64(all), seconds: tap.seconds(), start: tap.start, gaps: tap.gaps, stamps: tap.stamps, rows: tap.rows,
            underflows: window.tarnwick.module.audio.underflows,
            module: base64(window.tarnwick.module.FS.readFile('/show/tarnwick.xm')) };
 }
 
-test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s`, async () => {
+test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s or more`, async () => {
   await withPage(null, async (s) => {
     await s.page.evaluateOnNewDocument(installTap);
     await s.open(dist);
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
     await s.click('#no');
-    const frames = SECONDS * 44100 * 2;
-    await s.waitFor((n) => window.syncTap.chunks.reduce((sum, c) => sum + c.length, 0) >= n,
-                    { message: `${SECONDS} s recorded`, args: [frames], timeout: (SECONDS + 60) * 1000 });
+    await s.waitFor((least) => window.syncTap.seconds() >= least,
+                    { message: `${SECONDS} s recorded`, args: [SECONDS], timeout: (SECONDS + 60) * 1000 });
+    // Then on until enough rows were seen promptly, or five times as long.
+    await s.waitFor((rows, most) => window.syncTap.prompt >= rows || window.syncTap.seconds() >= most,
+                    { message: `${PROMPT_ROWS} rows seen promptly or ${5 * SECONDS} s recorded`,
+                      args: [PROMPT_ROWS, 5 * SECONDS], timeout: (5 * SECONDS + 60) * 1000 });
     const got = await s.page.evaluate(takeTap);
     s.assertClean();
 
@@ -156,7 +167,7 @@ test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over
                        got.rows.map(([p, at, before]) => `${p >> 8} ${p & 255} ${at} ${before}`).join('\n') + '\n');
       fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
       const line = execFileSync(heardRows, [path.join(dir, 'tarnwick.xm'), dir], { encoding: 'utf8' });
-      console.log(`# ${line.trim()} | the worklet ran dry ${got.underflows} times`);
+      console.log(`# ${line.trim()} | the worklet ran dry ${got.underflows} times | ${got.seconds.toFixed(1)} s recorded`);
       const figure = (name) => Number(line.match(new RegExp(`${name} ([-+0-9.]+)`))[1]);
       assert.ok(figure('rows') >= 100, 'enough rows placed to judge');
       assert.ok(figure('median') <= 5, 'the median within 5 ms');

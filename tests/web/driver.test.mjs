@@ -276,25 +276,35 @@ describe('a run that is ended from outside', () => {
     ['SIGINT', 130, 'removed at exit'],
     ['SIGKILL', 137, 'swept by the next launch'],
   ];
+  // Each run keeps its profiles in a folder of its own: a suite running
+  // beside this one would sweep a killed run's profile from the shared one.
+  const runDriver = (tmp, code) => spawn(process.execPath, ['--input-type=module', '-e',
+    `import { Session } from ${JSON.stringify(driver)};\n${code}`],
+    { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, TMPDIR: tmp } });
+  const exitCode = (child) => new Promise((resolve) => child.once('exit', (c, sig) => resolve(c ?? 128 + os.constants.signals[sig])));
   for (const [signal, code, profileFate] of rows) {
     test(`${signal} leaves no browser running, profile ${profileFate}`, async () => {
-      const child = spawn(process.execPath, ['--input-type=module', '-e',
-        `import { Session } from ${JSON.stringify(driver)};
-         const s = await Session.launch();
-         console.log(JSON.stringify({ pid: s.browser.process().pid, profile: s.profile }));
-         setInterval(() => {}, 1000);`], { stdio: ['ignore', 'pipe', 'inherit'] });
-      const exited = new Promise((resolve) => child.once('exit', (c, sig) => resolve(c ?? 128 + os.constants.signals[sig])));
-      const [line] = await once(readline.createInterface({ input: child.stdout }), 'line');
-      const { pid, profile } = JSON.parse(line);
-      assert.ok(fs.existsSync(profile));
-      child.kill(signal);
-      assert.equal(await exited, code);
-      await until(() => !running(pid), `Chromium ${pid} to quit`);
-      if (signal === 'SIGKILL') {
-        assert.ok(fs.existsSync(profile), 'a killed process cannot tidy');
-        await (await Session.launch()).close();
+      const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-driver-'));
+      try {
+        const child = runDriver(tmp, `const s = await Session.launch();
+           console.log(JSON.stringify({ pid: s.browser.process().pid, profile: s.profile }));
+           setInterval(() => {}, 1000);`);
+        const exited = exitCode(child);
+        const [line] = await once(readline.createInterface({ input: child.stdout }), 'line');
+        const { pid, profile } = JSON.parse(line);
+        assert.ok(fs.existsSync(profile));
+        assert.equal(path.dirname(profile), tmp);
+        child.kill(signal);
+        assert.equal(await exited, code);
+        await until(() => !running(pid), `Chromium ${pid} to quit`);
+        if (signal === 'SIGKILL') {
+          assert.ok(fs.existsSync(profile), 'a killed process cannot tidy');
+          assert.equal(await exitCode(runDriver(tmp, 'await (await Session.launch()).close();')), 0);
+        }
+        assert.equal(fs.existsSync(profile), false);
+      } finally {
+        fs.rmSync(tmp, { recursive: true, force: true });
       }
-      assert.equal(fs.existsSync(profile), false);
     });
   }
 });

@@ -1,16 +1,18 @@
 #include "data/embedded_archive.h"
 
-// TARNWICK_ARCHIVE_PATH names the packer's output; the build passes it. Only
-// directives that ELF and COFF assemblers share: the compiler's own code
-// starts in .text, so that is where the block leaves it.
-__asm__(".section .rodata.tarnwick_archive,\"a\"\n"
-        ".balign 16\n"
-        ".global tarnwick_archive_begin\n"
+#include "platform/embedded_data.h"
+
+// TARNWICK_ARCHIVE_PATH names the packer's output; the build passes it.
+__asm__(".section .rodata.tarnwick_archive," TARNWICK_RODATA_FLAGS "\n"
+        ".p2align 4\n"
+        ".globl tarnwick_archive_begin\n"
         "tarnwick_archive_begin:\n"
         ".incbin \"" TARNWICK_ARCHIVE_PATH "\"\n"
-        ".global tarnwick_archive_end\n"
+        TARNWICK_DATA_SIZE("tarnwick_archive_begin", "tarnwick_archive_end - tarnwick_archive_begin")
+        ".globl tarnwick_archive_end\n"
         "tarnwick_archive_end:\n"
-        ".text\n");
+        TARNWICK_DATA_SIZE("tarnwick_archive_end", "0")
+        TARNWICK_AFTER_DATA);
 
 extern "C" const uint8_t tarnwick_archive_begin[];
 extern "C" const uint8_t tarnwick_archive_end[];

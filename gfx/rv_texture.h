@@ -24,7 +24,8 @@ public:
     // A 2 x 2 texture of one colour, for materials without a texture map.
     void LoadColorTex(uint8_t red, uint8_t green, uint8_t blue);
 
-    // Operations the show does not call, in rv_texture_unused.cpp.
+    // Sky and environment maps, resources and the render target, in
+    // rv_texture_env_and_target.cpp; the show calls none of them.
     void LoadSkyboxTex(const char* path);
     void LoadEnvMapJPG(const char* path);
     void LoadJPGClamped(const char* path);

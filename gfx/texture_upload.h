@@ -1,6 +1,6 @@
 #pragma once
 // Inside gfx/ only: what the texture loaders in rv_texture.cpp and
-// rv_texture_unused.cpp share.
+// rv_texture_env_and_target.cpp share.
 #include <GL/gl.h>
 
 #include <string>

@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "platform/gl_es_api.h"
+#include "platform/gl_es/api.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/gl_es_api.h"
+#include "platform/gl_es/api.h"
 #include "platform/sdl_video.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // Starting another program and waiting for it.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,14 @@ bool CreateProcessA(const char* command_line, ProcessHandle* process);
 void WaitForProcess(ProcessHandle process);
 // CreateProcessA, then WaitForProcess; false when the program could not be started.
 bool RunAndWait(const char* command_line);
+
+// A program carried inside this one, for a system that can start no programs
+// (the browser): there CreateProcessA runs the one its command line's first
+// word names, in-process, as that program's main would. The program that
+// links such a platform defines the list.
+struct BuiltInProgram {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+extern const BuiltInProgram kBuiltInPrograms[];
+extern const size_t kBuiltInProgramCount;

@@ -2,25 +2,15 @@
 
 #include <cstring>
 
-#include "data/data_program.h"
 #include "platform/process.h"
 
-// A page starts no programs: the data program is built into the show and
-// runs in-process, in the page's own file system, as its main would.
-namespace {
-struct BuiltInProgram {
-    const char* name;
-    int (*run)(int argc, char** argv);
-};
-constexpr BuiltInProgram kPrograms[] = {
-    {"Tarnwick.dat", RunDataProgram},
-};
-}  // namespace
-
+// A page starts no programs: those the program carries inside itself run
+// in-process, in the page's own file system.
 bool CreateProcessA(const char* command_line, ProcessHandle* process) {
     std::vector<std::string> words = SplitCommandLine(command_line);
     if (words.empty()) return false;
-    for (const BuiltInProgram& program : kPrograms) {
+    for (size_t i = 0; i < kBuiltInProgramCount; ++i) {
+        const BuiltInProgram& program = kBuiltInPrograms[i];
         if (std::strcmp(program.name, words[0].c_str()) != 0) continue;
         // The page's file system starts with a umask that takes every
         // permission away, which would leave the data files unreadable: the

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gl_es_eval.h"
-#include "platform/gl_es_matrix.h"
-#include "platform/gl_es_mipmaps.h"
-#include "platform/gl_es_primitives.h"
+#include "platform/gl_es/eval.h"
+#include "platform/gl_es/matrix.h"
+#include "platform/gl_es/mipmaps.h"
+#include "platform/gl_es/primitives.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gl_es_extensions.h"
-#include "platform/gl_es_primitives.h"
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/extensions.h"
+#include "platform/gl_es/primitives.h"
+#include "platform/gl_es/state.h"
 
 namespace gles {
 namespace {

@@ -2,7 +2,7 @@
 // when it draws through the layer.
 #include <cstring>
 
-#include "platform/gl_es_extensions.h"
+#include "platform/gl_es/extensions.h"
 #include "platform/gl_proc.h"
 
 void* GetGLProcAddress(const char* name) {

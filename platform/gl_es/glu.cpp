@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gl_es_mipmaps.h"
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/mipmaps.h"
+#include "platform/gl_es/state.h"
 
 struct GLUquadric {
     GLenum normals = GLU_SMOOTH;

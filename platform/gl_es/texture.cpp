@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gl_es_api.h"
-#include "platform/gl_es_extensions.h"
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/api.h"
+#include "platform/gl_es/extensions.h"
+#include "platform/gl_es/state.h"
 
 namespace gles {
 namespace {

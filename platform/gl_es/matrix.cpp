@@ -1,4 +1,4 @@
-#include "platform/gl_es_matrix.h"
+#include "platform/gl_es/matrix.h"
 
 #include <cmath>
 

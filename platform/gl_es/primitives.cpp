@@ -1,4 +1,4 @@
-#include "platform/gl_es_primitives.h"
+#include "platform/gl_es/primitives.h"
 
 #include <cstring>
 

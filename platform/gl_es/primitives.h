@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/state.h"
 
 namespace gles {
 

@@ -1,4 +1,6 @@
-// The RvTexture operations that the show never calls.
+// RvTexture's sky and environment maps, its loads from resources, the
+// render target and the sphere-mapped pair on two units; the show calls none
+// of them.
 #include <GL/gl.h>
 #include <GL/glext.h>
 

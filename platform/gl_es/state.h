@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/gl_es_matrix.h"
+#include "platform/gl_es/matrix.h"
 
 namespace gles {
 

@@ -1,10 +1,10 @@
-#include "platform/gl_es_eval.h"
+#include "platform/gl_es/eval.h"
 
 #include <GL/gl.h>
 
 #include <vector>
 
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/state.h"
 
 namespace gles {
 namespace {

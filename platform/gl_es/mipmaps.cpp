@@ -1,4 +1,4 @@
-#include "platform/gl_es_mipmaps.h"
+#include "platform/gl_es/mipmaps.h"
 
 #include <algorithm>
 #include <cmath>

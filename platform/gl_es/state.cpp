@@ -1,12 +1,12 @@
 // GL 1.1 state calls; those GLES 2 shares go through once pending vertices
 // are drawn.
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/state.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/gl_es_api.h"
+#include "platform/gl_es/api.h"
 
 namespace gles {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/gl_es_api.h"
+#include "platform/gl_es/api.h"
 
-#include "platform/gl_es_state.h"
+#include "platform/gl_es/state.h"
 
 EsApi es;
 

@@ -3,8 +3,10 @@
 # the whole show (34:0 to its end) at 800 x 600 and at 1920 x 1440, with JOBS
 # parts (default: one per core), against the show's own length. Prints
 # `size seconds show_seconds ratio`, ratio being wall time over show length,
-# and the load before and after each run. On a virtual display with Mesa's
-# software GL; about twenty minutes on two quiet cores.
+# and the load before and after each run. First, the sound those videos carry
+# as an EBU R128 meter reads it (build/bin/show_loudness): integrated
+# loudness, loudness range, true peak and the loudest order. On a virtual
+# display with Mesa's software GL; about twenty minutes on two quiet cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -12,7 +14,7 @@ jobs=${1:-}
 
 if [ -z "${TARNWICK_BENCH_BUILT:-}" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target tarnwick-capture tarnwick_dat >/dev/null
+  cmake --build "$build" -j2 --target tarnwick-capture tarnwick_dat show_loudness >/dev/null
   export TARNWICK_BENCH_BUILT=1
 fi
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
@@ -20,6 +22,7 @@ export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+"$build/bin/show_loudness"
 echo "size seconds show_seconds ratio"
 for size in 800x600 1920x1440; do
   echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

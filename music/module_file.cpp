@@ -9,8 +9,6 @@
 
 namespace {
 
-// Half of full scale, as a master volume of 128 out of 256.
-constexpr int kMasterGainMillibel = -602;
 constexpr int kMixedChannels = 32;
 
 void MuteChannelsBeyondMixer(openmpt_module_ext* module) {

@@ -5,6 +5,9 @@
 
 struct openmpt_module_ext;
 
+// The show's master volume, 128 out of 256: half of full scale.
+constexpr int kMasterGainMillibel = -602;
+
 struct ModuleDeleter {
     void operator()(openmpt_module_ext* module) const;
 };

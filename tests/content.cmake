@@ -15,3 +15,13 @@ target_link_libraries(content_gfx_test PRIVATE tarnwick_gfx tarnwick_gfx_test_en
 target_compile_definitions(content_gfx_test PRIVATE TARNWICK_CONTENT_DIR="${TARNWICK_CONTENT_DIR}")
 add_dependencies(content_gfx_test tarnwick_content_files)
 gtest_discover_tests(content_gfx_test)
+
+# The show's sound as heard, rendered as the capture renders it, against a
+# finished release's loudness.
+if(TARGET tarnwick_offscreen_show AND TARGET tarnwick_loudness AND TARGET tarnwick_dat)
+  add_executable(content_sound_test content_sound_test.cpp)
+  target_link_libraries(content_sound_test PRIVATE tarnwick_offscreen_show tarnwick_run_folder tarnwick_loudness
+                        GTest::gtest_main)
+  add_dependencies(content_sound_test tarnwick_dat)
+  gtest_discover_tests(content_sound_test DISCOVERY_TIMEOUT 60)
+endif()

@@ -13,3 +13,9 @@ if(TARGET tarnwick_offscreen_show AND TARGET tarnwick_dat)
   gtest_discover_tests(harness_show_stepper_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
     ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions='${CMAKE_CURRENT_SOURCE_DIR}/acts_lsan.supp'")
 endif()
+
+if(TARGET tarnwick_loudness)
+  add_executable(harness_loudness_test harness_loudness_test.cpp)
+  target_link_libraries(harness_loudness_test PRIVATE tarnwick_loudness GTest::gtest_main)
+  gtest_discover_tests(harness_loudness_test DISCOVERY_TIMEOUT 60)
+endif()

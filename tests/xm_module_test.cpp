@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness/temp_dir.h"
+#include "music/module_file.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct RowSpan {
 };
 
 // The module rendered from 34:0 to its end, as the player of the show does
-// (libopenmpt at its default gain), reduced to what the checks need.
+// (libopenmpt at the show's master volume), reduced to what the checks need.
 struct Render {
     std::vector<RowSpan> rows;
     std::vector<double> hop_energy;  // mean square of each kHop frames, both channels
@@ -86,6 +87,9 @@ const Render& Rendered() {
         Render r;
         std::ostringstream log;
         openmpt::module mod(ModuleBytes(), log);
+        // The parts are mixed for that volume: at the library's default gain
+        // the loudest hits pass full scale.
+        mod.set_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL, kMasterGainMillibel);
         mod.set_position_order_row(34, 0);
         std::vector<float> buffer(2 * kBlock);
         int order = mod.get_current_order(), row = mod.get_current_row();

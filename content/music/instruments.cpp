@@ -105,6 +105,16 @@ void AddOscillator(std::vector<Partial>& partials, int cycles, double f0, double
     }
 }
 
+// Soft-clips `x` at `drive` times its peak: more of the sound near full scale,
+// so it reads louder at the same peak. Point by point, so a loop stays seamless.
+std::vector<double> Saturated(std::vector<double> x, double drive) {
+    double m = 0.0;
+    for (double v : x) m = std::max(m, std::fabs(v));
+    if (m > 0.0)
+        for (double& v : x) v = std::tanh(drive * v / m);
+    return x;
+}
+
 XmSample LoopedSample(const char* name, const std::vector<double>& loop, double f0, double rate) {
     XmSample s;
     s.name = name;
@@ -154,7 +164,7 @@ XmSample Snare() {
         double hiss = lp.Lowpass(hp.Highpass(noise.Next())) * Exp(t, 0.11) * 1.4;
         x[i] = std::tanh(body * 0.8 + hiss);
     }
-    return DrumSample("snare", std::move(x), rate);
+    return DrumSample("snare", Saturated(std::move(x), 2.0), rate);
 }
 
 XmSample Clap() {
@@ -170,7 +180,7 @@ XmSample Clap() {
         if (t >= 0.03) env = std::max(env, 0.8 * Exp(t - 0.03, 0.1));
         x[i] = lp.Lowpass(hp.Highpass(noise.Next())) * env;
     }
-    return DrumSample("clap", std::move(x), rate);
+    return DrumSample("clap", Saturated(std::move(x), 2.0), rate);
 }
 
 // Six detuned square waves through a high-pass: a metallic cymbal body.
@@ -208,7 +218,7 @@ XmSample Crash() {
         double t = i / rate;
         x[i] += hp.Highpass(noise.Next()) * Exp(t, 0.08) * 0.6;
     }
-    return DrumSample("crash", std::move(x), rate);
+    return DrumSample("crash", Saturated(std::move(x), 1.25), rate);
 }
 
 XmSample Tom() {

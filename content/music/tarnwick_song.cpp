@@ -1,6 +1,8 @@
 #include "tarnwick_song.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,66 @@ enum Channel {
     kChBell,
     kChRiser,
     kChStab,
-    kChannels
+    kParts
 };
+
+// The parts are written at levels up to 64, a channel's full volume, which
+// plays a sample at about a fifth of full scale: too quiet for a finished
+// mix. Each part is mixed louder by its gain; those whose loudest notes would
+// pass 64 sound on a second channel too, in step, each copy at half the gain.
+struct PartMix {
+    double gain;
+    bool doubled;
+};
+
+// By channel. Twice as loud throughout keeps every balance, and so every
+// accent against the rows around it; the clap, on the off-beats and the
+// hits, and the lead rise a little more.
+constexpr PartMix kMix[kParts] = {
+    {2.0, true},   // kick
+    {2.0, true},   // snare
+    {2.8, true},   // clap
+    {2.0, true},   // hat
+    {2.0, true},   // crash
+    {2.0, true},   // tom
+    {2.0, true},   // bass
+    {2.0, true},   // pad, three voices
+    {2.0, true},
+    {2.0, true},
+    {2.4, true},   // lead
+    {2.0, false},  // echo
+    {2.0, false},  // arp
+    {2.0, true},   // bell
+    {2.0, true},   // riser
+    {2.0, true},   // stab
+};
+
+constexpr int CountDoubled() {
+    int n = 0;
+    for (const PartMix& part : kMix) n += part.doubled ? 1 : 0;
+    return n;
+}
+constexpr int kChannels = kParts + CountDoubled();
+
+constexpr int kVolumeSet = 0x10;  // volume column: 0x10 + 0..64 sets the volume
+
+// The parts' cells at their mixed levels, each doubled part's copy on the
+// next channel past the parts.
+void Mix(XmPattern& pattern) {
+    for (int row = 0; row < pattern.rows; ++row) {
+        XmCell* cells = &pattern.cells[static_cast<size_t>(row) * kChannels];
+        int twin = kParts;
+        for (int channel = 0; channel < kParts; ++channel) {
+            const PartMix& mix = kMix[channel];
+            XmCell& cell = cells[channel];
+            if (cell.volume >= kVolumeSet && cell.volume <= kVolumeSet + 64) {
+                const long mixed = std::lround((cell.volume - kVolumeSet) * mix.gain / (mix.doubled ? 2 : 1));
+                cell.volume = kVolumeSet + static_cast<int>(std::min(64L, mixed));
+            }
+            if (mix.doubled) cells[twin++] = cell;
+        }
+    }
+}
 
 constexpr int kBar = 32;
 constexpr int kBeat = 8;
@@ -101,7 +161,11 @@ const char* const kSecondB =
 class Piece {
 public:
     explicit Piece(int rows) : p_(rows, kChannels) {}
-    XmPattern Take() { return p_.Take(); }
+    XmPattern Take() {
+        XmPattern pattern = p_.Take();
+        Mix(pattern);
+        return pattern;
+    }
     PatternBuilder& p() { return p_; }
 
     // One chord a bar from `row`.

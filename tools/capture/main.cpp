@@ -14,6 +14,7 @@
 #include "diag/display.h"
 #include "harness/offscreen_gl.h"
 #include "harness/run_folder.h"
+#include "harness/show_sound.h"
 #include "harness/show_stepper.h"
 #include "music/module_stream.h"
 #include "tools/capture/capture_options.h"
@@ -55,35 +56,16 @@ private:
     Clock::time_point last_{};
 };
 
-// Frames counted from the show's start at 34:0.
-struct FrameRange {
-    int64_t first = 0;
-    int64_t end = 0;
-};
-
 // Runs the music alone to find the frames from `from` up to `to`, and hands
 // their sound to `wav` when there is one: the sound is made once, whatever
 // the number of parts that draw the picture.
 bool FindFrames(int fps, ShowPosition from, ShowPosition to, WavFile* wav, FrameRange* range,
                 std::string* error) {
-    ShowStepper music(fps);
-    if (!music.MusicLoaded()) {
-        *error = "the music could not start (tarnwick.xm unreadable?)";
-        return false;
-    }
-    while (!music.AtEnd() && music.Position() < from) music.Next();
-    if (music.AtEnd()) {
-        *error = "the music ended before " + std::to_string(from.order) + ":" + std::to_string(from.row);
-        return false;
-    }
-    range->first = music.Frame();
-    std::vector<int16_t> sound;
-    while (!music.AtEnd() && music.Position() < to && !StopSignal()) {
-        sound.clear();
-        music.Next(wav ? &sound : nullptr);
+    const FrameSound each = [&](ShowPosition, const std::vector<int16_t>& sound) {
         if (wav) wav->Append(sound);
-    }
-    range->end = music.Frame();
+        return !StopSignal();
+    };
+    if (!StepShowSound(fps, from, to, each, range, error)) return false;
     if (StopSignal()) *error = StopMessage();
     return !StopSignal();
 }

@@ -3,11 +3,12 @@
 # libraries once (scripts/web-deps.sh), makes the data archive natively in
 # build/, builds with Emscripten into build-web/ and leaves build-web/dist/
 # ready to serve: index.html, its style and script, tarnwick.js and
-# tarnwick.wasm (which carries the data).
+# tarnwick.wasm (which carries the data), and the viewer's text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 web_build=${WEB_BUILD_DIR:-$root/build-web}
+source "$root/scripts/release-common.sh"
 
 "$root/scripts/deps.sh"
 prefix=$("$root/scripts/web-deps.sh")
@@ -31,4 +32,5 @@ mkdir -p "$dist"
 cp "$web_build/bin/tarnwick.js" "$web_build/bin/tarnwick.wasm" "$dist/"
 cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
 sed "s/@WASM_BYTES@/$(stat -c %s "$dist/tarnwick.wasm")/" "$root/platform/web/index.html" >"$dist/index.html"
+viewer_text web >"$dist/Tarnwick.txt"
 echo "web: $dist" >&2

@@ -45,7 +45,8 @@ for program in "$dist/bin/tarnwick" "$dist/bin/Tarnwick.dat"; do
   fi
 done
 install -m 755 "$root/scripts/release/Tarnwick" "$dist/Tarnwick"
-install -m 644 "$root/scripts/release/Tarnwick.desktop" "$dist/Tarnwick.desktop"
+# File managers start a desktop file only when it may be run.
+install -m 755 "$root/scripts/release/Tarnwick.desktop" "$dist/Tarnwick.desktop"
 install -m 644 "$build/content/tarnwick.png" "$dist/Tarnwick.png"
 viewer_text linux >"$dist/Tarnwick.txt"
 echo "linux: $dist" >&2

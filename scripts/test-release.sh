@@ -20,7 +20,7 @@ cmake --build "$build" --target e2e_frames -j"$(nproc)" >/dev/null
 
 status=0
 bash "$root/tests/release_archives.sh" "$out" "$version" || status=1
-for case in plays read-only; do
+for case in plays read-only menu; do
   bash "$root/tests/release_linux.sh" "$case" "$out/$top-linux-x86_64.tar.gz" "$debian_root" \
     "$build/bin/e2e_frames" || status=1
 done

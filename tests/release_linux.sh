@@ -3,7 +3,7 @@
 # into a folder with a space in its name, in a minimal Debian root with only
 # what every desktop has, and started there on an Xvfb of the host's, answered
 # with real key presses. Usage: release_linux.sh CASE ARCHIVE ROOT FRAMES-BIN
-# (CASE: plays or read-only; ROOT from scripts/linux-root.sh, FRAMES-BIN the
+# (CASE: plays, read-only or menu; ROOT from scripts/linux-root.sh, FRAMES-BIN the
 # native e2e_frames).
 set -uo pipefail
 case_name=$1
@@ -57,6 +57,13 @@ listing() { (cd "$home/$folder" && find . \( -type f -printf '%p f %m %s %T@\n' 
   fail "the viewer could not unpack the archive"
 [ -x "$home/$folder/Tarnwick" ] || fail "no Tarnwick in $folder"
 before=$(listing)
+# The rest of the viewer's home, less the shader cache Mesa keeps there for
+# every GL program.
+home_listing() {
+  (cd "$home" && find . \( -path "./Demo shows" -o -path ./.cache/mesa_shader_cache \) -prune -o ! -path ./.cache -printf '%p %y %s\n' |
+    LC_ALL=C sort)
+}
+home_before=$(home_listing)
 
 start_show() {
   (exec "${in_root[@]}" "cd \"$folder\" && exec ./Tarnwick" >"$tmp/out" 2>"$tmp/err") &
@@ -74,7 +81,17 @@ case "$case_name" in
     press "$window" Escape
     expect_exit 0 60
     [ "$(listing)" = "$before" ] || fail "the folder is not as unpacked: $(diff <(echo "$before") <(listing))"
-    note "the folder is as unpacked"
+    [ "$(home_listing)" = "$home_before" ] || fail "the show wrote outside its folder: $(diff <(echo "$home_before") <(home_listing))"
+    note "the folder is as unpacked, and nothing else in the home changed"
+    ;;
+  menu)
+    "${in_root[@]}" "cd \"$folder\" && ./Tarnwick --add-to-menu" >"$tmp/out" 2>"$tmp/err" || fail "--add-to-menu failed"
+    entry=$home/.local/share/applications/tarnwick.desktop
+    grep -qx "Exec=\"/home/viewer/$folder/Tarnwick\"" "$entry" || fail "the menu entry does not start $folder/Tarnwick: $(cat "$entry")"
+    cmp -s "$home/.local/share/icons/hicolor/256x256/apps/tarnwick.png" "$home/$folder/Tarnwick.png" ||
+      fail "the icon is not in the menu's icons"
+    [ "$(listing)" = "$before" ] || fail "the folder changed"
+    note "the menu entry starts the show from its folder, with its icon"
     ;;
   read-only)
     chmod 555 "$home/$folder"

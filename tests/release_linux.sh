@@ -32,23 +32,27 @@ folder="Demo shows/$top"
 # home, with the display's socket, the sound server's and their home bound
 # in; the binds go with it, and the cached root stays as made. It execs down to COMMAND's last program, so that
 # a process started with it is that program.
-pulse_dir=""
-[[ "${PULSE_SERVER:-}" == unix:* ]] && pulse_dir=$(dirname "${PULSE_SERVER#unix:}")
+# The sound server's folder is its starter's alone: its socket is bound in
+# by itself.
+pulse_socket=""
+[[ "${PULSE_SERVER:-}" == unix:* ]] && pulse_socket=${PULSE_SERVER#unix:}
 in_root=(unshare --mount --propagation private sh -c '
-  r=$1 home=$2 pulse_dir=$3
+  r=$1 home=$2 pulse_socket=$3
   shift 3
   mount --bind /proc "$r/proc" && mount --bind /dev "$r/dev" && mount -t tmpfs tmpfs "$r/tmp" &&
     mkdir "$r/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$r/tmp/.X11-unix" &&
     mkdir -m 700 "$r/tmp/runtime" && chown 1000:1000 "$r/tmp/runtime" &&
     mount --bind "$home" "$r/home/viewer" || exit 90
-  if [ -n "$pulse_dir" ]; then
-    mkdir -p "$r$pulse_dir" && mount --bind "$pulse_dir" "$r$pulse_dir" || exit 90
+  pulse_server=""
+  if [ -n "$pulse_socket" ]; then
+    mkdir "$r/tmp/pulse" && touch "$r/tmp/pulse/native" && mount --bind "$pulse_socket" "$r/tmp/pulse/native" || exit 90
+    pulse_server=unix:/tmp/pulse/native
   fi
   exec chroot --userspec=1000:1000 "$r" /usr/bin/env -i HOME=/home/viewer USER=viewer \
     PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/tmp/runtime \
-    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER="$SDL_AUDIODRIVER" PULSE_SERVER="${PULSE_SERVER:-}" \
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER="$SDL_AUDIODRIVER" PULSE_SERVER="$pulse_server" \
     /bin/sh -c "cd && $1"
-' in-root "$debian_root" "$home" "$pulse_dir")
+' in-root "$debian_root" "$home" "$pulse_socket")
 
 # What the folder holds: names, kinds, modes, sizes and the files' times.
 listing() { (cd "$home/$folder" && find . \( -type f -printf '%p f %m %s %T@\n' \) -o \( ! -type f -printf '%p %y %m\n' \) | LC_ALL=C sort); }
@@ -57,11 +61,12 @@ listing() { (cd "$home/$folder" && find . \( -type f -printf '%p f %m %s %T@\n' 
   fail "the viewer could not unpack the archive"
 [ -x "$home/$folder/Tarnwick" ] || fail "no Tarnwick in $folder"
 before=$(listing)
-# The rest of the viewer's home, less the shader cache Mesa keeps there for
-# every GL program.
+# The files in the rest of the viewer's home, less what the system's
+# libraries keep there for every program: Mesa's shader cache and
+# PulseAudio's cookie.
 home_listing() {
-  (cd "$home" && find . \( -path "./Demo shows" -o -path ./.cache/mesa_shader_cache \) -prune -o ! -path ./.cache -printf '%p %y %s\n' |
-    LC_ALL=C sort)
+  (cd "$home" && find . \( -path "./Demo shows" -o -path ./.cache/mesa_shader_cache -o -path ./.config/pulse \) -prune \
+    -o -type f -printf '%p %s\n' | LC_ALL=C sort)
 }
 home_before=$(home_listing)
 

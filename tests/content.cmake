@@ -15,3 +15,7 @@ target_link_libraries(content_gfx_test PRIVATE tarnwick_gfx tarnwick_gfx_test_en
 target_compile_definitions(content_gfx_test PRIVATE TARNWICK_CONTENT_DIR="${TARNWICK_CONTENT_DIR}")
 add_dependencies(content_gfx_test tarnwick_content_files)
 gtest_discover_tests(content_gfx_test)
+
+add_executable(content_icon_test content_icon_test.cpp)
+target_link_libraries(content_icon_test PRIVATE tarnwick_content GTest::gtest_main)
+gtest_discover_tests(content_icon_test)

@@ -20,11 +20,11 @@ rm -rf "$out"
 mkdir -p "$out"
 stage=$out/stage
 name=Tarnwick-$version
-stage_release "$stage" "$root/build-linux/dist" .
+stage_release "$stage" "${LINUX_BUILD_DIR:-$root/build-linux}/dist" .
 pack_tar "$stage" "$out/$name-linux-x86_64.tar.gz"
-stage_release "$stage" "$root/build-win/dist" Tarnwick.exe Tarnwick.dat Tarnwick.txt
+stage_release "$stage" "${WIN_BUILD_DIR:-$root/build-win}/dist" Tarnwick.exe Tarnwick.dat Tarnwick.txt
 pack_zip "$stage" "$out/$name-win64.zip"
-stage_release "$stage" "$root/build-web/dist" .
+stage_release "$stage" "${WEB_BUILD_DIR:-$root/build-web}/dist" .
 pack_zip "$stage" "$out/$name-web.zip"
 rm -rf "$stage"
 (cd "$out" && sha256sum -- *.tar.gz *.zip >SHA256SUMS)

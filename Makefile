@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing, then builds.
-.PHONY: run test build deps windows web serve
+.PHONY: run test build deps windows web serve release
 
 deps:
 	@scripts/deps.sh
@@ -21,3 +21,6 @@ web: deps
 
 serve: web
 	@node scripts/serve-web.mjs
+
+release: deps
+	@scripts/release.sh

@@ -44,7 +44,10 @@ bool WriteJpeg(const std::string& path, const RgbImage& image, int quality, std:
     return Finish(std::move(f), path, error);
 }
 
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
+namespace {
+
+bool WritePngRows(const std::string& path, int width, int height, int color_type, const uint8_t* rows,
+                  size_t row_bytes, std::string& error) {
     File f = OpenForWriting(path, error);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -55,12 +58,23 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string& error
         return false;
     }
     png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, color_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.rgb.data() + static_cast<size_t>(y) * image.width * 3);
+    for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * row_bytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return Finish(std::move(f), path, error);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
+    return WritePngRows(path, image.width, image.height, PNG_COLOR_TYPE_RGB, image.rgb.data(),
+                        static_cast<size_t>(image.width) * 3, error);
+}
+
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
+    return WritePngRows(path, image.width, image.height, PNG_COLOR_TYPE_RGBA, image.rgba.data(),
+                        static_cast<size_t>(image.width) * 4, error);
 }

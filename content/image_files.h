@@ -13,6 +13,12 @@ struct RgbImage {
     std::vector<uint8_t> rgb;  // top row first
 };
 
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // top row first, alpha not premultiplied
+};
+
 // How a BMP file is laid out. The defaults are the show's own form: the file
 // header, the 40-byte info header, 24 bits, bottom row first.
 struct BmpLayout {
@@ -50,3 +56,6 @@ std::vector<uint8_t> JpegBytes(int width, int height, int components, const std:
 // rows in the order the file is to hold them.
 std::vector<uint8_t> TgaBytes(int width, int height, int bits, const std::vector<uint8_t>& pixels);
 bool WritePng(const std::string& path, const RgbImage& image, std::string& error);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
+// A Windows icon holding each image as a 32-bit bitmap, up to 255 pixels a side.
+std::vector<uint8_t> IcoBytes(const std::vector<RgbaImage>& images);

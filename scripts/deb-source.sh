@@ -1,5 +1,22 @@
-# Sourced by the scripts that build libraries from Debian's source packages
-# into a cache outside the clone; $sudo is set by the caller.
+# Sourced by deps.sh and by the scripts that build libraries from Debian's
+# source packages into a cache outside the clone. $label starts their
+# messages.
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# Installs those of PACKAGE... that this machine lacks.
+install_missing() {  # PACKAGE...
+  local p missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "$label: installing ${missing[*]}" >&2
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
 
 # Sets $prefix to CACHE's folder for the libraries the lines after it
 # describe (compiler, versions, flags: any change gives another folder) and,
@@ -15,13 +32,17 @@ use_cached_prefix() {  # CACHE LINE...
 }
 
 # Makes CACHE ours and a work folder in it ($work), removed at exit together
-# with the source list NAME that fetch_sources adds to apt.
+# with the source list NAME that fetch_sources adds to apt. The libraries'
+# own files name the prefix: they are installed where they stay, and the
+# prefix counts only once it is marked complete (finish_work).
 start_work() {  # CACHE NAME
   $sudo mkdir -p "$1"
   $sudo chown "$(id -u):$(id -g)" "$1"
   work=$(mktemp -d "$1/build.XXXXXX")
   src_list=/etc/apt/sources.list.d/$2.sources
   trap end_work EXIT
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
 }
 
 end_work() {
@@ -30,6 +51,11 @@ end_work() {
     $sudo rm -f "$src_list"
     $sudo apt-get update -qq || true
   fi
+}
+
+finish_work() {
+  touch "$prefix/.complete"
+  echo "$prefix"
 }
 
 # Unpacks PACKAGE=VERSION... into $work, from the archive apt already fetches
@@ -44,4 +70,33 @@ fetch_sources() {
   (cd "$work" && apt-get source -qq "$@" >/dev/null)
   $sudo rm -f "$src_list"
   $sudo apt-get update -qq
+}
+
+# The source folder of PACKAGE in $work.
+source_dir() {  # PACKAGE
+  echo "$work"/"$1"-*/
+}
+
+# Runs COMMAND with its output in a log, shown only when it fails.
+step() {  # NAME COMMAND...
+  local name=$1 start=$SECONDS
+  shift
+  echo "$label: building $name into $prefix ..." >&2
+  if ! "$@" >"$work/$name.log" 2>&1; then
+    tail -40 "$work/$name.log" >&2
+    return 1
+  fi
+  echo "$label: $name built in $((SECONDS - start)) s" >&2
+}
+
+# Configures with ${cmake[@]} (cmake, or it with a wrapper or a toolchain),
+# builds and installs the CMake project in SOURCE-DIR into $prefix with
+# $cflags.
+cmake_dep() {  # SOURCE-DIR OPTION...
+  local src=$1
+  shift
+  "${cmake[@]}" -S "$src" -B "$src/build-$label" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$src/build-$label" -j"$(nproc)" &&
+    cmake --install "$src/build-$label"
 }

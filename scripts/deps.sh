@@ -2,6 +2,8 @@
 # Installs, with apt-get, whatever the build, the show and the tests need and
 # this machine lacks. Safe to run again: it does nothing when all is there.
 set -euo pipefail
+label=deps
+source "$(dirname "$0")/deb-source.sh"
 
 packages=(
   build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
@@ -13,17 +15,4 @@ packages=(
   xfonts-base
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "deps: installing ${missing[*]}" >&2
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing "${packages[@]}"

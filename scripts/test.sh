@@ -7,7 +7,9 @@
 # AddressSanitizer, leak checking and UndefinedBehaviorSanitizer, and runs the
 # whole suite there too. Between the two, unless TARNWICK_WINDOWS=0, the
 # Windows pass: the cross-built programs and tests under Wine; then, unless
-# TARNWICK_WEB=0, the browser pass: the page in headless Chromium.
+# TARNWICK_WEB=0, the browser pass: the page in headless Chromium; with both,
+# unless TARNWICK_RELEASE=0, the release pass: the three archives built and
+# tested as viewers meet them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -37,6 +39,10 @@ run_suite() {  # BUILD-DIR
 run_suite "$build"
 [ "${TARNWICK_WINDOWS:-1}" = 0 ] || "$root/scripts/test-windows.sh"
 [ "${TARNWICK_WEB:-1}" = 0 ] || "$root/scripts/test-web.sh"
+# The release holds both of those builds: it is tested only beside them.
+if [ "${TARNWICK_WINDOWS:-1}" != 0 ] && [ "${TARNWICK_WEB:-1}" != 0 ] && [ "${TARNWICK_RELEASE:-1}" != 0 ]; then
+  "$root/scripts/test-release.sh"
+fi
 [ "${TARNWICK_ASAN:-1}" = 0 ] && exit 0
 
 "$root/scripts/build.sh" "$asan_build" -DTARNWICK_SANITIZE=ON

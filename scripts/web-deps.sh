@@ -7,24 +7,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/web-env.sh"
+label=web
 source "$root/scripts/deb-source.sh"
 
 packages=(emscripten chromium nodejs dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
 # The browser tests' driver comes with npm: Debian's, unless the machine's
 # node brings its own.
-command -v npm >/dev/null || missing+=(npm)
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+command -v npm >/dev/null || packages+=(npm)
+install_missing "${packages[@]}"
 
 zlib_version=1:1.2.13.dfsg-1
 sdl_version=2.26.5+dfsg-1
@@ -51,48 +41,28 @@ start_work "$cache" tarnwick-web-src
 fetch_sources "zlib=$zlib_version" "libsdl2=$sdl_version" \
   "libopenmpt=$openmpt_version" "libjpeg-turbo=$jpeg_version"
 
-rm -rf "$prefix"
-mkdir -p "$prefix"
-step() {  # NAME COMMAND...
-  local name=$1 start=$SECONDS
-  shift
-  echo "web: building $name for WebAssembly into $prefix ..." >&2
-  if ! "$@" >"$work/$name.log" 2>&1; then
-    tail -40 "$work/$name.log" >&2
-    return 1
-  fi
-  echo "web: $name built in $((SECONDS - start)) s" >&2
-}
-cmake_dep() {  # SOURCE-DIR OPTION...
-  local src=$1
-  shift
-  emcmake cmake -S "$src" -B "$src/build-web" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
-  cmake --build "$src/build-web" -j"$(nproc)"
-  cmake --install "$src/build-web"
-}
+cmake=(emcmake cmake)
 zlib_build() {
-  cd "$work"/zlib-*/
-  CFLAGS="$cflags" emconfigure ./configure --static --prefix="$prefix"
-  emmake make -j"$(nproc)" libz.a
-  emmake make install
+  cd "$(source_dir zlib)" &&
+    CFLAGS="$cflags" emconfigure ./configure --static --prefix="$prefix" &&
+    emmake make -j"$(nproc)" libz.a &&
+    emmake make install
 }
 openmpt_build() {
-  cd "$work"/libopenmpt-*/
-  emconfigure ./configure "${openmpt_options[@]}" --prefix="$prefix" \
-    CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
-    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz"
-  emmake make -j"$(nproc)"
-  emmake make install
+  cd "$(source_dir libopenmpt)" &&
+    emconfigure ./configure "${openmpt_options[@]}" --prefix="$prefix" \
+      CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
+      PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz" &&
+    emmake make -j"$(nproc)" &&
+    emmake make install
 }
 
 # SDL2's configure links a program for each of its many checks and keeps one
 # core busy for most of the build; the others build beside it.
-step SDL2 cmake_dep "$(echo "$work"/libsdl2-*/)" "${sdl_options[@]}" &
+step SDL2 cmake_dep "$(source_dir libsdl2)" "${sdl_options[@]}" &
 sdl=$!
 step zlib zlib_build
-step libjpeg-turbo cmake_dep "$(echo "$work"/libjpeg-turbo-*/)" "${jpeg_options[@]}"
+step libjpeg-turbo cmake_dep "$(source_dir libjpeg-turbo)" "${jpeg_options[@]}"
 step libopenmpt openmpt_build
 wait "$sdl"
-touch "$prefix/.complete"
-echo "$prefix"
+finish_work

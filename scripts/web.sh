@@ -2,20 +2,22 @@
 # Builds the show for the browser: installs what is missing, builds the
 # libraries once (scripts/web-deps.sh), makes the data archive natively in
 # build/, builds with Emscripten into build-web/ and leaves build-web/dist/
-# ready to serve: index.html, its style and script, tarnwick.js and
-# tarnwick.wasm (which carries the data).
+# ready to serve: index.html, its style, script and icon, tarnwick.js and
+# tarnwick.wasm (which carries the data), and the viewer's text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 web_build=${WEB_BUILD_DIR:-$root/build-web}
+source "$root/scripts/release-common.sh"
 
 "$root/scripts/deps.sh"
 prefix=$("$root/scripts/web-deps.sh")
 source "$root/scripts/web-env.sh"
 
-# The generators need this machine's fonts and libraries: the archive is native.
+# The generators need this machine's fonts and libraries: the archive and the
+# icon are native.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tarnwick_archive_file -j"$(nproc)"
+cmake --build "$build" --target tarnwick_archive_file tarnwick_icon_files -j"$(nproc)"
 
 start=$SECONDS
 export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
@@ -29,6 +31,7 @@ dist=$web_build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$web_build/bin/tarnwick.js" "$web_build/bin/tarnwick.wasm" "$dist/"
-cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
+cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$build/content/tarnwick.png" "$dist/"
 sed "s/@WASM_BYTES@/$(stat -c %s "$dist/tarnwick.wasm")/" "$root/platform/web/index.html" >"$dist/index.html"
+viewer_text web >"$dist/Tarnwick.txt"
 echo "web: $dist" >&2

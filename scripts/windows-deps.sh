@@ -5,24 +5,14 @@
 # only the first build on a machine pays. Prints the prefix on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+label=windows
 source "$root/scripts/deb-source.sh"
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev nasm wine wine64 dpkg-dev zip unzip
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "windows: installing ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing "${packages[@]}"
 
 sdl_version=2.26.5+dfsg-1
 openmpt_version=0.6.9-1
@@ -47,38 +37,18 @@ start_work "$cache" tarnwick-win-src
 fetch_sources "libsdl2=$sdl_version" "libopenmpt=$openmpt_version" \
   "libjpeg-turbo=$jpeg_version"
 
-# The libraries' own files name the prefix: they are installed where they
-# stay, and the prefix counts only once it is marked complete.
-rm -rf "$prefix"
-mkdir -p "$prefix"
-step() {  # NAME COMMAND...
-  local name=$1 start=$SECONDS
-  shift
-  echo "windows: building $name for Windows into $prefix ..." >&2
-  "$@" >"$work/$name.log" 2>&1 || { tail -40 "$work/$name.log" >&2; exit 1; }
-  echo "windows: $name built in $((SECONDS - start)) s" >&2
-}
-cmake_dep() {  # SOURCE-DIR OPTION...
-  local src=$1
-  shift
-  TARNWICK_WIN_PREFIX=$prefix cmake -S "$src" -B "$src/build-win" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows-toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
-  cmake --build "$src/build-win" -j"$(nproc)"
-  cmake --install "$src/build-win"
-}
+export TARNWICK_WIN_PREFIX=$prefix
+cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows-toolchain.cmake")
 openmpt_build() {
-  cd "$work"/libopenmpt-*/
-  ./configure "${openmpt_options[@]}" --prefix="$prefix" CFLAGS="$cflags" CXXFLAGS="$cflags" \
-    CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
-    PKG_CONFIG_LIBDIR=/usr/x86_64-w64-mingw32/lib/pkgconfig
-  make -j"$(nproc)"
-  make install
+  cd "$(source_dir libopenmpt)" &&
+    ./configure "${openmpt_options[@]}" --prefix="$prefix" CFLAGS="$cflags" CXXFLAGS="$cflags" \
+      CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+      PKG_CONFIG_LIBDIR=/usr/x86_64-w64-mingw32/lib/pkgconfig &&
+    make -j"$(nproc)" &&
+    make install
 }
 
-step libjpeg-turbo cmake_dep "$(echo "$work"/libjpeg-turbo-*/)" "${jpeg_options[@]}"
-step SDL2 cmake_dep "$(echo "$work"/libsdl2-*/)" "${sdl_options[@]}"
+step libjpeg-turbo cmake_dep "$(source_dir libjpeg-turbo)" "${jpeg_options[@]}"
+step SDL2 cmake_dep "$(source_dir libsdl2)" "${sdl_options[@]}"
 step libopenmpt openmpt_build
-touch "$prefix/.complete"
-echo "$prefix"
+finish_work

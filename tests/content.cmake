@@ -25,3 +25,7 @@ if(TARGET tarnwick_offscreen_show AND TARGET tarnwick_loudness AND TARGET tarnwi
   add_dependencies(content_sound_test tarnwick_dat)
   gtest_discover_tests(content_sound_test DISCOVERY_TIMEOUT 60)
 endif()
+
+add_executable(content_icon_test content_icon_test.cpp)
+target_link_libraries(content_icon_test PRIVATE tarnwick_content GTest::gtest_main)
+gtest_discover_tests(content_icon_test)

@@ -5,3 +5,5 @@
 Uint32 CoveringWindowFlags() { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
 void CoverDisplay(bool) {}
+
+Uint32 ResizableWindowFlags() { return SDL_WINDOW_RESIZABLE; }

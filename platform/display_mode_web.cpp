@@ -10,3 +10,7 @@ EM_JS(void, SetPageFullscreen, (int on), { Module["page"].fullscreen(!!on); });
 Uint32 CoveringWindowFlags() { return 0; }
 
 void CoverDisplay(bool cover) { SetPageFullscreen(cover); }
+
+// The page sizes the canvas; SDL's resizable window would size it to the
+// browser's window instead.
+Uint32 ResizableWindowFlags() { return 0; }

@@ -52,6 +52,8 @@ void PaceFramesByDisplay();
 void AwaitNextFrame();
 
 // What a window made to cover the display (WS_POPUP with WS_EX_TOPMOST) asks
-// of SDL, and what the system does as such a window comes and goes.
+// of SDL, and what the system does as such a window comes and goes; what a
+// window the viewer may resize (WS_THICKFRAME) asks of SDL.
 Uint32 CoveringWindowFlags();
+Uint32 ResizableWindowFlags();
 void CoverDisplay(bool cover);

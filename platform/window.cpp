@@ -283,7 +283,7 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     const bool covering = popup && (ex_style & WS_EX_TOPMOST);
     if (popup) flags |= SDL_WINDOW_BORDERLESS;
     if (covering) flags |= CoveringWindowFlags();
-    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if (style & WS_THICKFRAME) flags |= ResizableWindowFlags();
 
     SDL_GL_ResetAttributes();
     AskForShowsGl();

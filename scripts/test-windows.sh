@@ -12,7 +12,7 @@ source "$root/scripts/wine-prefix.sh"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
 # Key repeat as on every desktop; a case that cannot have it turns it off.
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" bash -c '
   set -uo pipefail
   # One server for every test: each start then costs half a second, not two.
   # It must not hold the output of whatever started it.

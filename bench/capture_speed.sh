@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # bench/capture_speed.sh [JOBS]: wall time of `tarnwick-capture --video` for
-# the whole show (34:0 to its end) at 800 x 600 and at 1920 x 1440, with JOBS
-# parts (default: one per core), against the show's own length. Prints
-# `size seconds show_seconds ratio`, ratio being wall time over show length,
-# and the load before and after each run. First, the sound those videos carry
-# as an EBU R128 meter reads it (build/bin/show_loudness): integrated
-# loudness, loudness range, true peak and the loudest order. On a virtual
-# display with Mesa's software GL; about twenty minutes on two quiet cores.
+# the whole show (34:0 to its end) at 800 x 600, 1440 x 1080 and 2880 x 2160,
+# with JOBS parts (default: one per core), against the show's own length.
+# Prints the core count, then `size seconds show_seconds ratio`, ratio being
+# wall time over show length, and the load before and after each run. First,
+# the sound those videos carry as an EBU R128 meter reads it
+# (build/bin/show_loudness): integrated loudness, loudness range, true peak
+# and the loudest order. On a virtual display with Mesa's software GL; most of
+# an hour on two quiet cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -23,8 +24,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bin/show_loudness"
+echo "cores $(nproc)"
 echo "size seconds show_seconds ratio"
-for size in 800x600 1920x1440; do
+for size in 800x600 1440x1080 2880x2160; do
   echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
   start=$(date +%s.%N)
   "$build/bin/tarnwick-capture" --size "$size" ${jobs:+--jobs "$jobs"} --video "$work/show.mkv" 2>"$work/log" ||

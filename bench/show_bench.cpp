@@ -6,7 +6,9 @@
 //   peak_rss_mb R
 //   steps NAME STEP MS ... (each act's frame split by the timeline's steps)
 //
-// Frame times are DrawFrame, swap and glFinish at 800 x 600, the show run from
+// Frame times are DrawFrame, swap and glFinish at 800 x 600, or at the WxH its
+// one argument gives (the picture centred at 4:3 as in a window of that
+// size, first line `size WxH`), the show run from
 // 34:0 at 60 frames a second with the music offline in lock-step; the frames
 // between the measured stretches draw only the corner the capture texture
 // needs. The floor is a frame that only clears and swaps, timed right after
@@ -132,19 +134,18 @@ FrameTime TimedFrame(OffscreenGl& gl, ShowStepper* show) {
 }
 
 // The whole show from 34:0 to its end, with the acts' stretches timed.
-bool Frames() {
+bool Frames(int width, int height) {
     RunFolder run;
     std::string error;
     if (!run.Unpack(&error)) {
         std::fprintf(stderr, "show_bench: %s\n", error.c_str());
         return false;
     }
-    OffscreenGl gl(800, 600);
+    OffscreenGl gl(width, height);
     if (!gl.ok()) {
         std::fprintf(stderr, "show_bench: %s\n", gl.error().c_str());
         return false;
     }
-    SetShowView(800, 600);
     ShowStepper show(kFps);
     if (!show.Start()) return false;
 
@@ -210,8 +211,15 @@ void AudioCost() {
 
 }  // namespace
 
-int main() {
-    if (!Frames()) return 1;
+int main(int argc, char** argv) {
+    int width = 800, height = 600;
+    if (argc > 2 || (argc == 2 && (std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 128 ||
+                                   height < 96))) {
+        std::fprintf(stderr, "usage: show_bench [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    std::printf("size %dx%d\n", width, height);
+    if (!Frames(width, height)) return 1;
     AudioCost();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

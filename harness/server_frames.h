@@ -1,7 +1,7 @@
 #pragma once
-// Whole 800 x 600 frames as the X server receives them, whichever program
-// puts them there, native or under Wine: the DAMAGE extension's raw
-// rectangles on the root window, each at the server's own time.
+// Whole frames of one size (800 x 600 unless told) as the X server receives
+// them, whichever program puts them there, native or under Wine: the DAMAGE
+// extension's raw rectangles on the root window, each at the server's own time.
 #include <cstdint>
 #include <string>
 
@@ -10,7 +10,7 @@ struct _XDisplay;
 class ServerFrames {
 public:
     // Watching from here on, once ok(): no frame after this can be missed.
-    ServerFrames();
+    explicit ServerFrames(int width = 800, int height = 600);
     ~ServerFrames();
     ServerFrames(const ServerFrames&) = delete;
     ServerFrames& operator=(const ServerFrames&) = delete;
@@ -24,5 +24,6 @@ public:
 private:
     _XDisplay* display_ = nullptr;
     int event_base_ = 0;
+    int width_, height_;
     std::string error_;
 };

@@ -9,8 +9,12 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   # A desktop of Wine's own: without a window manager every window's close
   # otherwise waits two seconds for one.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null
   wineserver -w
   touch "$WINEPREFIX/.ready"
   echo "windows: Wine prefix made in $((SECONDS - start)) s" >&2
+fi
+# The size of a viewer's display today; a prefix made before keeps up.
+if ! grep -q '"Default"="1920x1080"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null
+  wineserver -w
 fi

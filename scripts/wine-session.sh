@@ -8,8 +8,9 @@ win_build=${WIN_BUILD_DIR:-$root/build-win}
 source "$root/scripts/wine-prefix.sh"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
-# Key repeat as on every desktop; a case that cannot have it turns it off.
-exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash -c '
+# A viewer's display of today, as the Wine desktop is; key repeat as on every
+# desktop (a case that cannot have it turns it off).
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" bash -c '
   # One server for every program: each start then costs half a second, not
   # two. It must not hold the output of whatever started it.
   wineserver -p </dev/null >/dev/null 2>&1

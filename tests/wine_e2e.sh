@@ -51,19 +51,18 @@ size_of() {  # WINDOW: WIDTHxHEIGHT
 
 # How the show's window stands: "framed" (Wine draws the frame itself: the
 # named window holds the frame, its one child the client area that GL draws
-# into), "fullscreen" (Wine's desktop switched to 800 x 600 and the window
-# covers it, no frame), or "other".
+# into), "fullscreen" (the window covers Wine's desktop, 1920 x 1080, left as
+# it is, with no frame), or "other".
 window_state() {  # WINDOW
   local outer client desktop
   outer=$(size_of "$1")
   client=$(xwininfo -children -id "$1" 2>/dev/null | awk '/^ +0x/ { print $1; exit }')
   [ -n "$client" ] && client=$(size_of "$client")
   desktop=$(size_of "$(window_named "Default - Wine desktop")")
-  if [ "$client" != 800x600 ]; then
-    echo other
-  elif [ "$outer" != 800x600 ]; then
+  if [ "$client" = 800x600 ] && [ "$outer" != 800x600 ]; then
     echo framed
-  elif [ "$desktop" = 800x600 ] && xwininfo -id "$1" | grep -q 'Absolute upper-left X: *0$'; then
+  elif [ "$desktop" = 1920x1080 ] && [ "$outer" = "$desktop" ] && [ "${client:-$outer}" = "$desktop" ] &&
+    xwininfo -id "$1" | grep -q 'Absolute upper-left X: *0$'; then
     echo fullscreen
   else
     echo other
@@ -100,10 +99,13 @@ hold_until() {  # WINDOW KEY SECONDS CHECK...
 
 # True once the show has drawn COUNT more frames with CHECK... holding at each
 # look; false when it ends, the check fails or SECONDS pass first.
+# Frames of a framed window are its 800 x 600 client area; a fullscreen one
+# draws the whole desktop.
+frame_size=800x600
 draws_frames_while() {  # COUNT SECONDS CHECK...
   local count=$1 seconds=$2 watcher
   shift 2
-  "$frames_bin" "$count" "$seconds" 2>/dev/null &
+  "$frames_bin" "$count" "$seconds" "$frame_size" 2>/dev/null &
   watcher=$!
   while kill -0 "$watcher" 2>/dev/null; do
     if ! alive || ! "$@"; then
@@ -117,6 +119,23 @@ draws_frames_while() {  # COUNT SECONDS CHECK...
 }
 
 ended_or_gone() { gone "$1" || ! alive; }
+
+# The 240 columns either side of the 1440 x 1080 picture are black, the
+# picture is not.
+expect_bands() {  # WINDOW
+  local x y part
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')
+  for part in "0 240 left" "1680 240 right" "240 1440 picture"; do
+    set -- $part
+    ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size "${2}x1080" -i "$DISPLAY+$((x + $1)),$y" \
+      -frames:v 1 -f rawvideo -pix_fmt rgb24 "$tmp/$3.rgb" || fail "could not read the $3 part"
+  done
+  black() { cmp -s -n "$(stat -c %s "$1")" "$1" /dev/zero; }
+  black "$tmp/left.rgb" && black "$tmp/right.rgb" || fail "the bands are not black"
+  black "$tmp/picture.rgb" && fail "the picture is black"
+  note "black bands either side of the 1440 x 1080 picture"
+}
 
 shows_state() {  # STATE
   local id
@@ -216,13 +235,16 @@ case "$case_name" in
     note "the unpacked files are gone"
     ;;
   yes-fullscreen)
-    # Wine's desktop takes the 800 x 600 mode, so the refused switch and its
-    # box cannot be had here: the show runs fullscreen instead.
+    # Fullscreen covers Wine's 1920 x 1080 desktop as it is, with no box, the
+    # picture 1440 x 1080 between black bands.
     start_show "$run"
     answer "Are you sure?" Return
     window=$(wait_for_state fullscreen 120) || fail "no fullscreen window after Yes"
-    note "fullscreen window $window on an 800 x 600 desktop"
+    [ -z "$(window_named Error)" ] || fail "a box came up"
+    note "fullscreen window $window on a 1920 x 1080 desktop, no box"
+    frame_size=1920x1080
     draws_frames_while 30 120 true || fail "the show ended by itself or drew nothing"
+    expect_bands "$window"
     press_until_gone "$window" Escape
     expect_exit 0 60
     expect_only "$run" Tarnwick.exe Tarnwick.dat
@@ -364,6 +386,7 @@ case "$case_name" in
     xdotool keydown F1
     window=$(wait_for_state fullscreen 120) || { xdotool keyup F1; fail "no fullscreen window after F1"; }
     # The finger stays while the new window draws: its frames read the repeats.
+    frame_size=1920x1080
     draws_frames_while 30 120 in_state fullscreen "$window" ||
       { xdotool keyup F1; fail "the held F1 toggled the show again"; }
     xdotool keyup F1

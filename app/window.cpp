@@ -5,7 +5,6 @@
 #include "contract/show.h"
 #include "diag/display.h"
 #include "platform/cursor.h"
-#include "platform/display_mode.h"
 #include "platform/gl_context.h"
 #include "platform/message_box.h"
 #include "platform/timer.h"
@@ -18,6 +17,12 @@ void ReleaseDeviceContextAndWindow(DemoWindow* w) {
     w->device_context = nullptr;
     DestroyWindow(w->window);
     w->window = nullptr;
+}
+
+void* MakeWindow(DemoWindow* w, unsigned long style, unsigned long ex_style, const RECT& rect) {
+    return CreateWindowExA(ex_style, w->window_class->class_name, w->title, style, 0, 0,
+                           static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top),
+                           nullptr, nullptr, w->window_class->instance, w);
 }
 }  // namespace
 
@@ -47,20 +52,7 @@ DemoWindow ShowWindowRecord(WindowClassInfo* window_class, int* key_state) {
     return window;
 }
 
-bool ChangeScreenMode(int width, int height, int bits_per_pixel) {
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = static_cast<unsigned long>(width);
-    mode.dmPelsHeight = static_cast<unsigned long>(height);
-    mode.dmBitsPerPel = static_cast<unsigned long>(bits_per_pixel);
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
-}
-
 bool CreateDemoWindow(DemoWindow* w) {
-    unsigned long style = WS_OVERLAPPEDWINDOW;
-    unsigned long ex_style = WS_EX_APPWINDOW;
-
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof request;
     request.nVersion = 1;
@@ -70,23 +62,24 @@ bool CreateDemoWindow(DemoWindow* w) {
     request.cDepthBits = 16;
     request.iLayerType = PFD_MAIN_PLANE;
 
+    // Fullscreen covers the display in the mode it is in: a change of mode
+    // would stretch the picture across a wide panel and move every other
+    // window on the desktop. The picture is drawn at the display's own size.
     RECT rect{0, 0, w->width, w->height};
+    w->window = nullptr;
     if (w->fullscreen == 1) {
-        if (ChangeScreenMode(w->width, w->height, w->bits_per_pixel)) {
+        w->window = MakeWindow(w, WS_POPUP, WS_EX_APPWINDOW | WS_EX_TOPMOST, rect);
+        if (w->window) {
             ShowCursor(false);
-            style = WS_POPUP;
-            ex_style |= WS_EX_TOPMOST;
         } else {
             MessageBoxA(nullptr, "Mode Switch Failed.\nRunning In Windowed Mode.", "Error", MB_ICONWARNING);
             w->fullscreen = 0;
         }
-    } else {
-        AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW);
     }
-
-    w->window = CreateWindowExA(ex_style, w->window_class->class_name, w->title, style, 0, 0,
-                                static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top),
-                                nullptr, nullptr, w->window_class->instance, w);
+    if (!w->window) {
+        AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, false, WS_EX_APPWINDOW);
+        w->window = MakeWindow(w, WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, rect);
+    }
     if (!w->window) return false;
     newest_window = w->window;
 
@@ -115,7 +108,9 @@ bool CreateDemoWindow(DemoWindow* w) {
 
     ShowWindow(w->window, SW_SHOWNORMAL);
     w->visible = 1;
-    SetShowView(w->width, w->height);
+    RECT client{};
+    GetClientRect(w->window, &client);
+    SetShowView(static_cast<int>(client.right), static_cast<int>(client.bottom));
     std::memset(w->key_state, 0, sizeof(KeyState));
     w->last_tick = GetTickCount();
     return true;
@@ -135,10 +130,7 @@ bool DestroyDemoWindow(DemoWindow* w) {
         DestroyWindow(w->window);
         w->window = nullptr;
     }
-    if (w->fullscreen) {
-        ChangeDisplaySettingsA(nullptr, 0);
-        ShowCursor(true);
-    }
+    if (w->fullscreen) ShowCursor(true);
     return true;
 }
 

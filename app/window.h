@@ -14,7 +14,6 @@ bool RegisterWindowClass(WindowClassInfo* window_class);
 DemoWindow ShowWindowRecord(WindowClassInfo* window_class, int* key_state);
 bool CreateDemoWindow(DemoWindow* window);
 bool DestroyDemoWindow(DemoWindow* window);
-bool ChangeScreenMode(int width, int height, int bits_per_pixel);
 LRESULT DemoWindowProc(void* window, unsigned message, WPARAM wparam, LPARAM lparam);
 bool RequestQuit(DemoWindow* window);
 bool RequestFullscreenToggle(DemoWindow* window);

@@ -144,7 +144,6 @@ bool Frames() {
         std::fprintf(stderr, "show_bench: %s\n", gl.error().c_str());
         return false;
     }
-    SetShowView(800, 600);
     ShowStepper show(kFps);
     if (!show.Start()) return false;
 

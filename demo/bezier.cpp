@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/show_state.h"
+#include "diag/display.h"
 
 GLfloat bezier_points[16][3] = {
     {-2, -2, 0},   {-0.5f, -2, 0},   {0.5f, -2, 0},   {2, -2, 0},
@@ -65,7 +66,7 @@ void DrawBezierWave() {
 
 void DrawBezierControlPoints() {
     glColor3f(1, 1, 0);
-    glPointSize(5);
+    glPointSize(5 * ShowPictureScale());
     glBegin(GL_POINTS);
     for (int k = 0; k < bezier_u_order * bezier_v_order; ++k) glVertex3fv(bezier_points[k]);
     glEnd();

@@ -70,7 +70,8 @@ void DrawTurningStar(float depth) {
 void CaptureStar(float depth) {
     glDisable(GL_BLEND);
     // The small viewport keeps the screen's 4:3 shape, so the projection stays.
-    glViewport(0, 0, 128, 96);
+    const ShowPicture corner = CaptureCorner();
+    glViewport(corner.x, corner.y, corner.width, corner.height);
     DrawTurningStar(depth);
     CaptureTexture.CaptureScreen();
     RestoreShowViewport();

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +13,7 @@
 #include "platform/window.h"
 
 namespace {
-struct Placement {
-    int x, y, width, height;
-};
-Placement show_picture = {0, 0, 800, 600};
+ShowPicture show_picture = {0, 0, 800, 600};
 }  // namespace
 
 float FpsCounter::Tick(float now) {
@@ -41,16 +39,35 @@ float ShowFpsInTitle(float now) {
     return rate;
 }
 
-void SetShowView(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+ShowPicture FitShowPicture(int frame_width, int frame_height) {
+    int width = frame_width, height = frame_height;
+    if (static_cast<int64_t>(frame_width) * 3 >= static_cast<int64_t>(frame_height) * 4)
+        width = static_cast<int>(static_cast<int64_t>(frame_height) * 4 / 3);
+    else
+        height = static_cast<int>(static_cast<int64_t>(frame_width) * 3 / 4);
+    // A frame too small for a whole pixel of picture still gets one.
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
+    return {(frame_width - width) / 2, (frame_height - height) / 2, width, height};
 }
 
-void PlaceShowPicture(int x, int y, int width, int height) { show_picture = {x, y, width, height}; }
+void SetShowView(int frame_width, int frame_height) {
+    show_picture = FitShowPicture(frame_width, frame_height);
+    RestoreShowViewport();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(show_picture.width) / static_cast<double>(show_picture.height), 0.1f,
+                   100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLineWidth(ShowPictureScale());
+}
+
+const ShowPicture& PlacedShowPicture() { return show_picture; }
+
+float ShowPictureScale() { return static_cast<float>(show_picture.height) / 600.0f; }
+
+ShowPicture CaptureCorner() { return {show_picture.x, show_picture.y, 128, 96}; }
 
 void RestoreShowViewport() { glViewport(show_picture.x, show_picture.y, show_picture.width, show_picture.height); }
 

@@ -17,14 +17,26 @@ inline void* newest_window = nullptr;
 // Shows "fps: N" as the caption of the newest demo window; returns the rate.
 float ShowFpsInTitle(float now);
 
-// The show's view of a `width` x `height` viewport: 45 degrees, the viewport's
-// aspect, near 0.1, far 100; the modelview left as identity. The shell sets it
-// for every window size, the capture and the tests for the 800 x 600 picture.
-void SetShowView(int width, int height);
+// Where the show's picture lies in a frame, in GL's pixels (origin bottom left).
+struct ShowPicture {
+    int x, y, width, height;
+};
+// The largest 4:3 box that fits a `frame_width` x `frame_height` frame,
+// centred; the rest of the frame is the black bands the show's clear leaves.
+ShowPicture FitShowPicture(int frame_width, int frame_height);
 
-// Where the show's 800 x 600 picture lies in the frame: at the origin unless a
-// frame of another size places it elsewhere (the capture's centred 4:3 box).
-void PlaceShowPicture(int x, int y, int width, int height);
+// The show's picture in a `frame_width` x `frame_height` frame: the viewport
+// on its box, 45 degrees, the box's aspect, near 0.1, far 100, the modelview
+// left as identity, and lines as wide as one pixel of an 800 x 600 picture.
+// Every frame size, a window's, a canvas's or the capture's, passes here.
+void SetShowView(int frame_width, int frame_height);
+// The box SetShowView placed last.
+const ShowPicture& PlacedShowPicture();
+// How many of the frame's pixels one pixel of an 800 x 600 picture covers.
+float ShowPictureScale();
+// The corner of the picture the star capture draws into and copies, always
+// 128 x 96 pixels, the capture texture's own size.
+ShowPicture CaptureCorner();
 // The viewport back on the show's picture, after drawing into a corner of it.
 void RestoreShowViewport();
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/display.h"
 #include "diag/trace.h"
 #include "gfx/bmp_reader.h"
 #include "gfx/jpeg_reader.h"
@@ -198,7 +199,8 @@ void RvTexture::LoadJPG(const char* file_path, int min_filter, int mag_filter) {
 }
 
 void RvTexture::CaptureScreen() {
-    glReadPixels(0, 0, kCaptureWidth, kCaptureHeight, GL_RGB, GL_UNSIGNED_BYTE, capture_buffer);
+    const ShowPicture corner = CaptureCorner();
+    glReadPixels(corner.x, corner.y, kCaptureWidth, kCaptureHeight, GL_RGB, GL_UNSIGNED_BYTE, capture_buffer);
     if (glIsTexture(texture_id) != GL_TRUE) glGenTextures(1, &texture_id);
     glBindTexture(GL_TEXTURE_2D, texture_id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);

@@ -17,9 +17,9 @@ public:
     void LoadTGA(const char* path);
     void LoadJPG(const char* path);
     void LoadJPG(const char* path, int min_filter, int mag_filter);
-    // Copies the 128 x 96 lower-left rectangle of the read buffer into the
-    // texture with its mipmaps, reusing its name and storage after the first
-    // call; it allocates nothing.
+    // Copies the 128 x 96 capture corner (diag/display.h) of the read buffer
+    // into the texture with its mipmaps, reusing its name and storage after
+    // the first call; it allocates nothing.
     void CaptureScreen();
     // A 2 x 2 texture of one colour, for materials without a texture map.
     void LoadColorTex(uint8_t red, uint8_t green, uint8_t blue);

@@ -7,15 +7,7 @@
 #include "diag/display.h"
 
 OffscreenGl::OffscreenGl(int width, int height) : gl_("tarnwick-capture", width, height), width_(width), height_(height) {
-    if (!gl_.ok()) return;
-
-    // The largest 4:3 box that fits, centred.
-    int box_width = width, box_height = height;
-    if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4)
-        box_width = height * 4 / 3;
-    else
-        box_height = width * 3 / 4;
-    PlaceShowPicture((width - box_width) / 2, (height - box_height) / 2, box_width, box_height);
+    if (gl_.ok()) SetShowView(width, height);
 }
 
 void OffscreenGl::Swap() { gl_.Swap(); }

@@ -1,6 +1,6 @@
 #pragma once
-// A hidden GL window of any size with the show's 800 x 600 picture fitted
-// into its frame, for the capture tool and the show's benchmark.
+// A hidden GL window of any size with the show's picture fitted into its
+// frame, for the capture tool and the show's benchmark.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 
 class OffscreenGl {
 public:
-    // The show's 4:3 picture is centred in a frame of `width` x `height`.
+    // The show's view is set for a frame of `width` x `height` (SetShowView).
     OffscreenGl(int width, int height);
 
     bool ok() const { return gl_.ok(); }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "demo/demo.h"
+#include "diag/display.h"
 #include "music/module_stream.h"
 #include "music/music.h"
 #include "platform/timer.h"
@@ -48,11 +49,12 @@ void ShowStepper::RunUpToFrame(int64_t frame) {
     RunUpWhile([&] { return frame_ < frame; }, {});
 }
 
-// The star capture copies the lower-left 128 x 96 pixels of a frame. Out of
-// line, as bench/own_code_share.sh zeroes its counts on entering it.
+// The star capture copies a 128 x 96 corner of the picture. Out of line, as
+// bench/own_code_share.sh zeroes its counts on entering it.
 [[gnu::noinline]] void ShowStepper::DrawOnlyCaptureCorner(bool only) {
     if (only) {
-        glScissor(0, 0, 128, 96);
+        const ShowPicture corner = CaptureCorner();
+        glScissor(corner.x, corner.y, corner.width, corner.height);
         glEnable(GL_SCISSOR_TEST);
     } else {
         glDisable(GL_SCISSOR_TEST);

@@ -5,8 +5,8 @@
 
 #include <bitset>
 
-// Starts SDL's video once (stopped again at process exit, which restores a
-// changed display mode); false when no video driver works.
+// Starts SDL's video once (stopped again at process exit); false when no
+// video driver works.
 bool EnsureVideo();
 
 // From here on, losing the display's connection ends the process at once: one
@@ -51,5 +51,7 @@ void PaceFramesByDisplay();
 // the program gives way, waits until it has, and for the next frame's turn.
 void AwaitNextFrame();
 
-// The mode a successful ChangeDisplaySettingsA chose; null when none.
-const SDL_DisplayMode* PendingDisplayMode();
+// What a window made to cover the display (WS_POPUP with WS_EX_TOPMOST) asks
+// of SDL, and what the system does as such a window comes and goes.
+Uint32 CoveringWindowFlags();
+void CoverDisplay(bool cover);

@@ -34,6 +34,7 @@ struct Window {
     SDL_Window* sdl_window;
     intptr_t user_data = 0;
     bool double_buffered = true;
+    bool covering = false;
     DeviceContext device_context{this};
     std::deque<MSG> queue;
     // Keys that were down when the window was made or took the focus:
@@ -278,10 +279,11 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
     }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    const SDL_DisplayMode* mode = PendingDisplayMode();
     const bool popup = (style & WS_POPUP) != 0;
+    const bool covering = popup && (ex_style & WS_EX_TOPMOST);
     if (popup) flags |= SDL_WINDOW_BORDERLESS;
-    if (popup && (ex_style & WS_EX_TOPMOST) && mode) flags |= SDL_WINDOW_FULLSCREEN;
+    if (covering) flags |= CoveringWindowFlags();
+    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
 
     SDL_GL_ResetAttributes();
     AskForShowsGl();
@@ -295,12 +297,13 @@ void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char
         std::fprintf(stderr, "CreateWindowExA: SDL_CreateWindow: %s\n", SDL_GetError());
         return nullptr;
     }
-    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowDisplayMode(sdl_window, mode);
 
     windows.push_back(std::make_unique<Window>());
     Window* window = windows.back().get();
     window->procedure = window_class->procedure;
     window->sdl_window = sdl_window;
+    window->covering = covering;
+    if (covering) CoverDisplay(true);
     window->down_before = KeysDownNow(sdl_window);
 
     CREATESTRUCTA create{param, width, height};
@@ -322,6 +325,7 @@ bool DestroyWindow(void* handle) {
     auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == handle; });
     if (it == windows.end()) return true;
     SDL_DestroyWindow(window->sdl_window);
+    if (window->covering) CoverDisplay(false);
     windows.erase(it);
     return true;
 }

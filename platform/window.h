@@ -31,6 +31,7 @@ constexpr unsigned CS_HREDRAW = 0x0002;
 constexpr unsigned CS_OWNDC = 0x0020;
 constexpr unsigned long WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr unsigned long WS_POPUP = 0x80000000;
+constexpr unsigned long WS_THICKFRAME = 0x00040000;
 constexpr unsigned long WS_EX_TOPMOST = 0x00000008;
 constexpr unsigned long WS_EX_APPWINDOW = 0x00040000;
 constexpr int SW_SHOWNORMAL = 1;
@@ -75,8 +76,9 @@ uint16_t RegisterClassExA(const WNDCLASSEXA* window_class);
 bool UnregisterClassA(const char* class_name, void* instance);
 
 // Sizes are the client size: the window manager draws its frame outside, so
-// AdjustWindowRectEx leaves the rectangle as it is. A WS_POPUP window has no
-// frame, and fills the screen in the mode a ChangeDisplaySettingsA call set.
+// AdjustWindowRectEx leaves the rectangle as it is; a WS_THICKFRAME window can
+// be resized. A WS_POPUP window has no frame; with WS_EX_TOPMOST it covers the
+// whole display in the display's own mode, whatever size it was asked for.
 // WM_CREATE and the first WM_SIZE reach the window procedure before the call
 // returns. The window stays hidden until ShowWindow.
 void* CreateWindowExA(unsigned long ex_style, const char* class_name, const char* title, unsigned long style,

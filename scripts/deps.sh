@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libsdl2-dev libopenmpt-dev libxmp-dev libjpeg62-turbo-dev zlib1g-dev libpng-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0 libfreetype-dev fonts-dejavu-core
-  libx11-dev libxdamage-dev xvfb xauth xdotool x11-utils xkbset ffmpeg clang libclang-rt-14-dev valgrind
+  libx11-dev libxdamage-dev xvfb xauth xdotool x11-utils xkbset openbox ffmpeg clang libclang-rt-14-dev valgrind
   pulseaudio pulseaudio-utils libpulse-dev
   # SDL draws its X11 message boxes with a core font that only these provide.
   xfonts-base

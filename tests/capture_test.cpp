@@ -131,6 +131,54 @@ TEST(Capture, OtherSizeKeepsTheShowsFramingBetweenBlackBars) {
     }
 }
 
+// A frame of the show drawn at `size`, taken down by area to 200 x 150: each
+// of its pixels covers 4 x 4 of the 800 x 600 picture, enough to even out
+// where a line's pixels fall and to keep how much of the picture it covers.
+std::string TakenDown(const std::filesystem::path& png) {
+    return Shell("ffmpeg -v error -i " + png.string() +
+                 " -vf scale=200:150:flags=area -f rawvideo -pix_fmt rgb24 -");
+}
+
+TEST(Capture, LargerFramesTakenDownLookLikeThe800x600Frame) {
+    TempDir dir;
+    const char* const positions[] = {"34:0", "36:20", "40:1", "45:10", "50:0",
+                                     "57:9", "60:0", "70:0", "76:8", "86:0"};
+    const char* const sizes[] = {"800x600", "1440x1080", "2880x2160"};
+    auto frame = [&](const char* at, const char* size) {
+        std::string name = std::string(at) + "_" + size + ".png";
+        name[name.find(':')] = '_';
+        return dir / name;
+    };
+    std::vector<std::thread> runs;
+    std::vector<Outcome> outcomes(std::size(positions) * std::size(sizes));
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const char* at = positions[i % std::size(positions)];
+        const char* size = sizes[i / std::size(positions)];
+        runs.emplace_back([&, i, at, size] {
+            outcomes[i] = Capture(std::string("--at ") + at + " --size " + size + " -o " + frame(at, size).string());
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    for (const Outcome& outcome : outcomes) ASSERT_EQ(outcome.code, 0) << outcome.output;
+
+    // Measured: at most 1.5 (the lattice at 70:0), where one-pixel lines and
+    // five-pixel points at every size gave up to 6.6.
+    constexpr double kMostMeanDifference = 2.0;
+    for (const char* at : positions) {
+        const std::string designed = TakenDown(frame(at, "800x600"));
+        ASSERT_EQ(designed.size(), 200u * 150 * 3);
+        for (const char* size : {sizes[1], sizes[2]}) {
+            SCOPED_TRACE(std::string(at) + " at " + size);
+            const std::string larger = TakenDown(frame(at, size));
+            ASSERT_EQ(larger.size(), designed.size());
+            double difference = 0;
+            for (size_t k = 0; k < designed.size(); ++k)
+                difference += std::abs(static_cast<uint8_t>(designed[k]) - static_cast<uint8_t>(larger[k]));
+            EXPECT_LE(difference / static_cast<double>(designed.size()), kMostMeanDifference);
+        }
+    }
+}
+
 TEST(Capture, VideoHasOneFramePerStepAndTheModulesSoundForExactlyThatLong) {
     TempDir dir;
     const std::string video = (dir / "short.mkv").string();

@@ -141,3 +141,35 @@ TEST(Overlay2D, MapsPixelsTopLeftDownwardAndRestoresTheProjection) {
         EXPECT_EQ(modelview_after[i], modelview_before[i]) << i;
     }
 }
+
+TEST(SetShowView, PutsTheLargestCentred4By3PictureInAnyFrameWithLinesToScale) {
+    GlTestContext gl;
+    ASSERT_TRUE(gl.ok());
+    const struct {
+        int frame_width, frame_height;
+        ShowPicture picture;
+    } cases[] = {
+        {800, 600, {0, 0, 800, 600}},       {1920, 1080, {240, 0, 1440, 1080}}, {2560, 1080, {560, 0, 1440, 1080}},
+        {1024, 768, {0, 0, 1024, 768}},     {1000, 900, {0, 75, 1000, 750}},    {1600, 900, {200, 0, 1200, 900}},
+        {393, 851, {0, 278, 393, 294}},     {3840, 2160, {480, 0, 2880, 2160}}, {1, 1, {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame_width) + "x" + std::to_string(c.frame_height));
+        SetShowView(c.frame_width, c.frame_height);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], c.picture.x);
+        EXPECT_EQ(viewport[1], c.picture.y);
+        EXPECT_EQ(viewport[2], c.picture.width);
+        EXPECT_EQ(viewport[3], c.picture.height);
+        GLfloat line_width = 0, projection[16];
+        glGetFloatv(GL_LINE_WIDTH, &line_width);
+        EXPECT_FLOAT_EQ(line_width, static_cast<float>(c.picture.height) / 600);
+        // The picture keeps its shape: x is scaled by the box's aspect.
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        EXPECT_NEAR(projection[5] / projection[0], static_cast<double>(c.picture.width) / c.picture.height, 1e-5);
+        EXPECT_EQ(CaptureCorner().x, c.picture.x);
+        EXPECT_EQ(CaptureCorner().y, c.picture.y);
+    }
+    SetShowView(800, 600);
+}

@@ -80,22 +80,24 @@ expect_geometry() {  # WINDOW
   grep -q "Width: 800" <<<"$info" && grep -q "Height: 600" <<<"$info" || fail "window $1 is not 800 x 600: $info"
 }
 
-# Without a window manager nothing is drawn around a window, so the two modes
-# show in what the window asks of one: a framed window asks for a frame and a
-# fixed size, a fullscreen window for neither and takes the whole screen.
+# Without a window manager nothing is drawn around a window, and SDL's
+# desktop fullscreen is asked of the window manager alone: a framed window
+# shows that it asks for a frame and lets itself be resized, a fullscreen one
+# only that it sits in the screen's corner with no box before it (what a
+# window manager grants it is e2e_screens.sh's, the mode hooks.log's).
 expect_framed() {  # WINDOW
   expect_geometry "$1"
   local props
   props=$(xprop -id "$1")
   grep -q "_MOTIF_WM_HINTS" <<<"$props" && fail "window $1 asks for no frame"
-  grep -q "program specified minimum size: 800 by 600" <<<"$props" || fail "window $1 is not a fixed-size framed window"
+  grep -q "program specified minimum size: 800 by 600" <<<"$props" && fail "window $1 cannot be resized"
   note "framed window $1 with an 800 x 600 client area"
 }
 
 expect_fullscreen() {  # WINDOW
   expect_geometry "$1"
   grep -q "Absolute upper-left X:  0" <<<"$(xwininfo -id "$1")" || fail "window $1 is not at the screen's corner"
-  grep -q "program specified minimum size" <<<"$(xprop -id "$1")" && fail "window $1 is a framed window"
+  [ -z "$(window_named Error)" ] || fail "a box came up before window $1"
   note "fullscreen window $1"
 }
 
@@ -124,13 +126,15 @@ case "$scenario" in
     press "$window" Escape
     expect_exit 0 30
     ;;
-  yes-refused)
+  yes-without-800x600)
+    # Fullscreen takes the display as it is: a display without an 800 x 600
+    # mode gives no box.
     start_display 1024x768x16
     start_program tarnwick
     answer_box "Are you sure?" Return
-    answer_box "Error" Return
-    window=$(wait_for_window Tarnwick 60) || fail "no window after the refused mode switch"
-    expect_framed "$window"
+    window=$(wait_for_window Tarnwick 60) || fail "no window"
+    [ -z "$(window_named Error)" ] || fail "a box came up"
+    expect_fullscreen "$window"
     press "$window" Escape
     expect_exit 0 30
     ;;

@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", gl.error().c_str());
         return 1;
     }
-    PlaceShowPicture(0, 0, kWidth, kHeight);
 #else
     // No frame of an earlier run may stand in for one this run failed to write.
     std::filesystem::remove_all(folder);
@@ -121,7 +120,6 @@ int main(int argc, char** argv) {
     }
 #endif
     SetShowView(kWidth, kHeight);
-    RestoreShowViewport();
     RunFolder run;
     std::string error;
     if (!run.Unpack(&error)) {

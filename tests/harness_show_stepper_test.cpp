@@ -60,8 +60,6 @@ TEST(ShowStepper, RunUpStopsAtTheFirstFrameAtItsGoalDrawingOnlyTheCaptureCorner)
     const EndOfProcessFails guard;
     OffscreenGl gl(800, 600);
     ASSERT_TRUE(gl.ok()) << gl.error();
-    SetShowView(800, 600);
-    RestoreShowViewport();
     RunFolder run;
     std::string error;
     ASSERT_TRUE(run.Unpack(&error)) << error;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/display_mode.h"
 #include "platform/gl_context.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -180,15 +180,25 @@ TEST_F(WindowTest, GlContextWithDepthThatDrawsAndSwaps) {
     EXPECT_EQ(ReleaseDC(window, dc), 1);
 }
 
-TEST(ChangeDisplaySettingsA, RefusesASizeTheDisplayLacksAndCancelsCleanly) {
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    mode.dmPelsWidth = 12345;
-    mode.dmPelsHeight = 678;
-    mode.dmBitsPerPel = 16;
-    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
-    EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+TEST_F(WindowTest, ATopmostPopupCoversTheDisplayInTheModeItIsIn) {
+    ASSERT_NE(Make(nullptr, 800, 600), nullptr);
+    SDL_DisplayMode before{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &before), 0) << SDL_GetError();
+    calls.clear();
+    void* covering = CreateWindowExA(WS_EX_APPWINDOW | WS_EX_TOPMOST, "Test", "test", WS_POPUP, 0, 0, 800, 600,
+                                     nullptr, nullptr, &instance, nullptr);
+    ASSERT_NE(covering, nullptr);
+    made.push_back(covering);
+    SDL_DisplayMode during{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &during), 0);
+    EXPECT_EQ(during.w, before.w);
+    EXPECT_EQ(during.h, before.h);
+    EXPECT_EQ(during.format, before.format);
+    ShowWindow(covering, SW_SHOWNORMAL);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(covering, &client));
+    EXPECT_EQ(client.right, before.w);
+    EXPECT_EQ(client.bottom, before.h);
 }
 
 TEST(MessageBoxA, WithoutADisplayTheTextGoesToStandardError) {

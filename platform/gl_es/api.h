@@ -39,6 +39,7 @@
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                       \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                                        \
     X(GLboolean, IsTexture, (GLuint texture))                                                                 \
+    X(void, LineWidth, (GLfloat width))                                                                       \
     X(void, LinkProgram, (GLuint program))                                                                    \
     X(void, PixelStorei, (GLenum pname, GLint param))                                                         \
     X(void, ReadPixels,                                                                                       \

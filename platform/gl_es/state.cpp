@@ -250,6 +250,7 @@ void glHint(GLenum, GLenum) {}
 void glFlush() { es.Flush(); }
 void glFinish() { es.Finish(); }
 void glPointSize(GLfloat size) { state.point_size = size; }
+void glLineWidth(GLfloat width) { es.LineWidth(width); }
 
 void glGetIntegerv(GLenum pname, GLint* params) {
     if (pname == GL_MATRIX_MODE)

@@ -146,9 +146,6 @@ bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& que
         *error = gl.error();
         return false;
     }
-    // The 800 x 600 picture's projection, in the place the frame gives it.
-    SetShowView(800, 600);
-    RestoreShowViewport();
     RunFolder run;
     if (!run.Unpack(error)) return false;
     ShowStepper show(options.fps);

@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!StartCanvasGl()) return 1;
-    PlaceShowPicture(0, 0, kWidth, kHeight);
     SetShowView(kWidth, kHeight);
-    RestoreShowViewport();
     std::error_code failed;
     std::filesystem::create_directories("/frames", failed);
     if (failed) {

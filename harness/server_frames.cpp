@@ -4,7 +4,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
-ServerFrames::ServerFrames() {
+ServerFrames::ServerFrames(int width, int height) : width_(width), height_(height) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         error_ = "no X display";
@@ -36,7 +36,7 @@ bool ServerFrames::Next(int timeout_ms, uint32_t* server_ms) {
         XNextEvent(display_, &event);
         if (event.type != event_base_ + XDamageNotify) continue;
         const auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
-        if (damage->area.width != 800 || damage->area.height != 600) continue;
+        if (damage->area.width != width_ || damage->area.height != height_) continue;
         *server_ms = static_cast<uint32_t>(damage->timestamp);
         return true;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Whole 800 x 600 frames as the X server receives them, whichever program
-// puts them there, native or under Wine: the DAMAGE extension's raw
-// rectangles on the root window, each at the server's own time.
+// Whole frames of one size (a window's client area, or a fullscreen window's
+// whole display) as the X server receives them, whichever program puts them
+// there, native or under Wine: the DAMAGE extension's raw rectangles on the
+// root window, each at the server's own time.
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,7 @@ struct _XDisplay;
 class ServerFrames {
 public:
     // Watching from here on, once ok(): no frame after this can be missed.
-    ServerFrames();
+    explicit ServerFrames(int width = 800, int height = 600);
     ~ServerFrames();
     ServerFrames(const ServerFrames&) = delete;
     ServerFrames& operator=(const ServerFrames&) = delete;
@@ -23,6 +24,8 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+    int width_;
+    int height_;
     int event_base_ = 0;
     std::string error_;
 };

@@ -1,14 +1,14 @@
 // The show's costs on this machine, printed as a table a script can read:
 //
+//   size WxH cores N
 //   act NAME order O median_ms M p99_ms P floor_ms F ratio R
 //   worst NAME ms W at ORDER:ROW longest PART MS
 //   audio_cpu_percent A
 //   peak_rss_mb R
 //   steps NAME STEP MS ... (each act's frame split by the timeline's steps)
 //
-// Frame times are DrawFrame, swap and glFinish at 800 x 600, or at the WxH its
-// one argument gives (the picture centred at 4:3 as in a window of that
-// size, first line `size WxH`), the show run from
+// Frame times are DrawFrame, swap and glFinish in a frame of 800 x 600, or of
+// the size given as `show_bench WxH`, the show run from
 // 34:0 at 60 frames a second with the music offline in lock-step; the frames
 // between the measured stretches draw only the corner the capture texture
 // needs. The floor is a frame that only clears and swaps, timed right after
@@ -16,8 +16,10 @@
 // (the driver queues its drawing) or "swap_and_finish", where the software
 // rasteriser does the drawing queued. The split by steps waits for the driver
 // at each step, so its parts add up to more than the frame. Start-up and allocations are the real show's,
-// measured from outside it by bench/real_show.sh.
+// measured from outside it by bench/real_show.sh. Acts named after the size
+// are the only ones timed, for a shorter run; the show still runs through.
 #include <GL/gl.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "demo/demo.h"
 #include "demo/timeline.h"
 #include "diag/display.h"
+#include "harness/frame_size.h"
 #include "harness/offscreen_gl.h"
 #include "harness/run_folder.h"
 #include "harness/show_stepper.h"
@@ -133,15 +136,15 @@ FrameTime TimedFrame(OffscreenGl& gl, ShowStepper* show) {
     return frame;
 }
 
-// The whole show from 34:0 to its end, with the acts' stretches timed.
-bool Frames(int width, int height) {
+// The whole show from 34:0 to its end, with the chosen acts' stretches timed.
+bool Frames(FrameSize size, const std::vector<std::string>& chosen) {
     RunFolder run;
     std::string error;
     if (!run.Unpack(&error)) {
         std::fprintf(stderr, "show_bench: %s\n", error.c_str());
         return false;
     }
-    OffscreenGl gl(width, height);
+    OffscreenGl gl(size.width, size.height);
     if (!gl.ok()) {
         std::fprintf(stderr, "show_bench: %s\n", gl.error().c_str());
         return false;
@@ -150,6 +153,7 @@ bool Frames(int width, int height) {
     if (!show.Start()) return false;
 
     for (const Act& act : kActs) {
+        if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), act.name) == chosen.end()) continue;
         show.RunUpTo(ShowPosition{act.order, 0});
         std::vector<double> times, floor;
         FrameTime worst;
@@ -212,14 +216,25 @@ void AudioCost() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int width = 800, height = 600;
-    if (argc > 2 || (argc == 2 && (std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 128 ||
-                                   height < 96))) {
-        std::fprintf(stderr, "usage: show_bench [WIDTHxHEIGHT]\n");
-        return 2;
+    FrameSize size;
+    std::vector<std::string> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const bool known = std::any_of(std::begin(kActs), std::end(kActs),
+                                       [&](const Act& act) { return act.name == std::string(argv[i]); });
+        if (known) {
+            chosen.push_back(argv[i]);
+        } else if (i > 1 || !ParseFrameSize(argv[i], &size)) {
+            std::fprintf(stderr, "usage: show_bench [WxH] [ACT...]\nacts:");
+            for (const Act& act : kActs) std::fprintf(stderr, " %s", act.name);
+            std::fprintf(stderr, "\n");
+            return 2;
+        }
     }
-    std::printf("size %dx%d\n", width, height);
-    if (!Frames(width, height)) return 1;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    std::printf("size %dx%d cores %d\n", size.width, size.height, CPU_COUNT(&cores));
+    if (!Frames(size, chosen)) return 1;
     AudioCost();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

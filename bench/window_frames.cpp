@@ -1,6 +1,8 @@
 // Frame times of whatever show runs on this X display, per act, told from
-// outside it: the X server reports every 800 x 600 picture put on the screen
-// (the DAMAGE extension, raw rectangles on the root), and each one is a frame
+// outside it: the X server reports every picture of the frame's size put on
+// the screen (the DAMAGE extension, raw rectangles on the root; 800 x 600, a
+// new window's, unless --frame WxH names another, such as a fullscreen
+// window's whole display), and each one is a frame
 // presented, at the server's own time of it (milliseconds), not when this
 // program got to read the event. Started before the show; on SIGTERM or SIGINT it prints a line
 // per act: frames, frames per second, and the median, 95th percentile and
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/frame_size.h"
 #include "harness/server_frames.h"
 #include "tarnwick_song.h"
 
@@ -39,11 +42,16 @@ struct Act {
 std::vector<Act> acts = {{"line_sweep", 34, 47},  {"opening_tunnel", 48, 55}, {"star_capture", 56, 67},
                          {"lattice", 68, 79},     {"second_capture", 80, 83}, {"end_credits", 84, 88}};
 
-bool ActsFrom(int argc, char** argv) {
-    if (argc == 1) return true;
-    if ((argc - 1) % 3 != 0) return false;
+bool ArgumentsFrom(int argc, char** argv, FrameSize* frame) {
+    int next = 1;
+    if (argc > 1 && std::string(argv[1]) == "--frame") {
+        if (argc < 3 || !ParseFrameSize(argv[2], frame)) return false;
+        next = 3;
+    }
+    if (argc == next) return true;
+    if ((argc - next) % 3 != 0) return false;
     acts.clear();
-    for (int i = 1; i < argc; i += 3) {
+    for (int i = next; i < argc; i += 3) {
         const int first = std::atoi(argv[i + 1]), last = std::atoi(argv[i + 2]);
         if (first < kShowFirstOrder || last < first || last >= kFinalOrder) return false;
         acts.push_back({argv[i], first, last});
@@ -101,11 +109,12 @@ void Report(const std::vector<int64_t>& frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!ActsFrom(argc, argv)) {
-        std::fprintf(stderr, "usage: window_frames [NAME FIRST_ORDER LAST_ORDER]...\n");
+    FrameSize frame;
+    if (!ArgumentsFrom(argc, argv, &frame)) {
+        std::fprintf(stderr, "usage: window_frames [--frame WxH] [NAME FIRST_ORDER LAST_ORDER]...\n");
         return 2;
     }
-    ServerFrames server;
+    ServerFrames server(frame.width, frame.height);
     if (!server.ok()) {
         std::fprintf(stderr, "window_frames: %s\n", server.error().c_str());
         return 1;

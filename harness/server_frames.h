@@ -1,7 +1,8 @@
 #pragma once
-// Whole frames of one size (800 x 600 unless told) as the X server receives
-// them, whichever program puts them there, native or under Wine: the DAMAGE
-// extension's raw rectangles on the root window, each at the server's own time.
+// Whole frames of one size (a window's client area, or a fullscreen window's
+// whole display) as the X server receives them, whichever program puts them
+// there, native or under Wine: the DAMAGE extension's raw rectangles on the
+// root window, each at the server's own time.
 #include <cstdint>
 #include <string>
 
@@ -23,7 +24,8 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+    int width_;
+    int height_;
     int event_base_ = 0;
-    int width_, height_;
     std::string error_;
 };

@@ -37,6 +37,18 @@ start_display() {  # SIZE: WIDTHxHEIGHTxDEPTH
   export DISPLAY=":$(head -n1 "$tmp/display")"
 }
 
+# A desktop's window manager, Debian's openbox, logging to $tmp/openbox.log;
+# a fullscreen window covers the display only under one. It goes with the
+# display.
+start_window_manager() {
+  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  local deadline=$((SECONDS + 30))
+  until grep -q "window id" <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)"; do
+    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+    sleep 0.1
+  done
+}
+
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
 window_named() {

@@ -17,16 +17,6 @@ logs=(stderr "$program_err" Xvfb "$tmp/xvfb.log" openbox "$tmp/openbox.log")
 source "$(dirname "$0")/../harness/x_session.sh" || exit 1
 start_watchdog 220
 
-# A desktop's window manager; the show's window is made after it runs.
-start_window_manager() {
-  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-  local deadline=$((SECONDS + 30))
-  until grep -q "window id" <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)"; do
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start"
-    sleep 0.1
-  done
-}
-
 start_program() {
   mkdir -p "$tmp/run"
   (cd "$tmp/run" && exec env TARNWICK_STILL=$still "$bin/tarnwick_still" >out 2>err) &

@@ -1,9 +1,11 @@
-# What the capture tool and the frame tests take from the harness: the
-# positions they are given and the run-up to them.
-add_executable(harness_show_position_test harness_show_position_test.cpp)
-target_include_directories(harness_show_position_test PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(harness_show_position_test PRIVATE GTest::gtest_main)
-gtest_discover_tests(harness_show_position_test DISCOVERY_TIMEOUT 60)
+# What the capture tool, the frame tests and the benchmarks take from the
+# harness: the positions and frame sizes they are given and the run-up to them.
+foreach(test harness_show_position_test harness_frame_size_test)
+  add_executable(${test} ${test}.cpp)
+  target_include_directories(${test} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${test} PRIVATE GTest::gtest_main)
+  gtest_discover_tests(${test} DISCOVERY_TIMEOUT 60)
+endforeach()
 
 if(TARGET tarnwick_offscreen_show AND TARGET tarnwick_dat)
   add_executable(harness_show_stepper_test harness_show_stepper_test.cpp)

@@ -1,6 +1,8 @@
 // The browser build in headless Chromium, measured from the page's outside:
 //   node bench/web_bench.mjs [DIST] [RUNS] [SECONDS]
 // bytes FILE raw gzip     each file of the folder, and the total, gzipped at level 9
+// part NAME raw gzip      what tarnwick.wasm holds: its code, its data and, inside
+//                         the data, the show's archive, and its other sections
 // start RUN navigation_to_question_ms click_to_first_frame_ms click_to_sound_ms
 //                         navigation: page.goto's start; the question: the dialog shown;
 //                         first frame: the first animation frame after a swap;
@@ -16,9 +18,9 @@
 // Needs tests/web's packages (tests/web/run.sh installs them).
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { Session } from '../tests/web/driver.mjs';
+import { pageFiles, wasmParts } from '../tests/web/page_bytes.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 const dist = process.argv[2] || path.join(root, 'build-web', 'dist');
@@ -26,14 +28,14 @@ const runs = Number(process.argv[3] || 3);
 const seconds = Number(process.argv[4] || 60);
 
 let total = 0, totalGzip = 0;
-for (const name of fs.readdirSync(dist).sort()) {
-  const bytes = fs.readFileSync(path.join(dist, name));
-  const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
-  total += bytes.length;
+for (const { name, raw, gzip } of pageFiles(dist)) {
+  total += raw;
   totalGzip += gzip;
-  console.log(`bytes ${name} ${bytes.length} ${gzip}`);
+  console.log(`bytes ${name} ${raw} ${gzip}`);
 }
 console.log(`bytes total ${total} ${totalGzip}`);
+for (const { name, raw, gzip } of wasmParts(fs.readFileSync(path.join(dist, 'tarnwick.wasm'))))
+  console.log(`part ${name} ${raw} ${gzip}`);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const starts = [];

@@ -20,7 +20,8 @@ zlib_version=1:1.2.13.dfsg-1
 sdl_version=2.26.5+dfsg-1
 openmpt_version=0.6.9-1
 jpeg_version=1:2.1.5-2
-cflags="-O2"
+# Made for size: the page's bytes are what a viewer waits for before the show.
+cflags="-Os"
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 jpeg_options=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF)
 openmpt_options=(
@@ -32,10 +33,13 @@ openmpt_options=(
 )
 # libopenmpt reports a damaged module by throwing.
 openmpt_flags="$cflags -fexceptions"
+# The page plays one module, in one format: of libopenmpt's table of format
+# loaders only that one's is kept, and the linker leaves the others out.
+openmpt_format=XM
 compiler=$(cat /usr/share/emscripten/emscripten-version.txt)
 cache=${TARNWICK_WEB_CACHE:-/var/cache/tarnwick-web}
 use_cached_prefix "$cache" "$compiler" "$zlib_version" "$sdl_version" "$openmpt_version" "$jpeg_version" \
-  "$cflags" "$openmpt_flags" "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}"
+  "$cflags" "$openmpt_flags" "$openmpt_format" "${sdl_options[*]}" "${jpeg_options[*]}" "${openmpt_options[*]}"
 
 start_work "$cache" tarnwick-web-src
 fetch_sources "zlib=$zlib_version" "libsdl2=$sdl_version" \
@@ -49,10 +53,13 @@ zlib_build() {
     emmake make install
 }
 openmpt_build() {
-  cd "$(source_dir libopenmpt)" &&
-    emconfigure ./configure "${openmpt_options[@]}" --prefix="$prefix" \
-      CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
-      PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz" &&
+  cd "$(source_dir libopenmpt)" || return 1
+  local table=soundlib/Sndfile.cpp entry=$'^\tMPT_DECLARE_FORMAT('
+  sed -i "/${entry}${openmpt_format}),\$/!{/${entry}/d}" "$table" || return 1
+  [ "$(grep -c "$entry" "$table")" = 1 ] || { echo "web: libopenmpt's loader table is not as expected" >&2; return 1; }
+  emconfigure ./configure "${openmpt_options[@]}" --prefix="$prefix" \
+    CFLAGS="$openmpt_flags" CXXFLAGS="$openmpt_flags" \
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz" &&
     emmake make -j"$(nproc)" &&
     emmake make install
 }

@@ -1,5 +1,6 @@
 // What the GLES 2 layer draws where the show's frames do not reach: a unit
-// whose texture is incomplete, flat shading, and read-back layouts.
+// whose texture is incomplete, flat shading, read-back layouts, and a context
+// made after another.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -183,6 +184,26 @@ TEST_F(GlesDraw, TwoUnitsModulateAndSphereMappingTakesCoordinatesFromTheView) {
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_2D);
     active_texture(GL_TEXTURE0);
+}
+
+// The layer keeps what it last gave each uniform; a new context's program
+// starts from zeros, whatever the one before was given.
+TEST(GlesContexts, ANewContextDrawsWithItsOwnUniforms) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EsContext context(kSize, kSize);
+        ASSERT_TRUE(context.ok()) << context.error();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPointSize(4);
+        glColor3f(1, 0, 0);
+        glBegin(GL_POINTS);
+        glVertex3f(0, 0, 0);
+        glEnd();
+        std::vector<uint8_t> rgba(4);
+        glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 255}));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gl_es/primitives.h"
 #include "platform/gl_es/state.h"
 
 namespace gles {
@@ -31,6 +32,7 @@ struct Evaluators {
     int un = 1, vn = 1;
     float u1 = 0, u2 = 1, v1 = 0, v2 = 1;
     std::vector<Vertex> strip;
+    std::vector<Vertex> mesh;
 };
 
 Evaluators evaluators;
@@ -107,25 +109,31 @@ void glMapGrid2f(GLint un, GLfloat u1, GLfloat u2, GLint vn, GLfloat v1, GLfloat
 void glEvalMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
     if (!gles::Enabled(GL_MAP2_VERTEX_3) || !evaluators.vertex3.Defined()) return;
     std::vector<gles::Vertex>& strip = evaluators.strip;
-    auto draw = [&](GLenum primitive) {
-        gles::DrawPrimitive(primitive, strip);
+    // The mesh's strips share all their state and GL draws a call's
+    // primitives in order, so one draw gives the same picture as one a strip,
+    // without a crossing into the browser's GL for each.
+    std::vector<gles::Vertex>& mesh = evaluators.mesh;
+    GLenum mesh_mode = GL_TRIANGLES;
+    auto add = [&](GLenum primitive) {
+        mesh_mode = gles::Assemble(primitive, strip, gles::FlatShading(), &mesh);
         strip.clear();
     };
     strip.clear();
+    mesh.clear();
     switch (mode) {
         case GL_POINT:
             for (int j = j1; j <= j2; ++j)
                 for (int i = i1; i <= i2; ++i) gles::EvalGridPoint(i, j);
-            draw(GL_POINTS);
+            add(GL_POINTS);
             break;
         case GL_LINE:
             for (int j = j1; j <= j2; ++j) {
                 for (int i = i1; i <= i2; ++i) gles::EvalGridPoint(i, j);
-                draw(GL_LINE_STRIP);
+                add(GL_LINE_STRIP);
             }
             for (int i = i1; i <= i2; ++i) {
                 for (int j = j1; j <= j2; ++j) gles::EvalGridPoint(i, j);
-                draw(GL_LINE_STRIP);
+                add(GL_LINE_STRIP);
             }
             break;
         case GL_FILL:
@@ -134,10 +142,11 @@ void glEvalMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
                     gles::EvalGridPoint(i, j);
                     gles::EvalGridPoint(i, j + 1);
                 }
-                draw(GL_QUAD_STRIP);
+                add(GL_QUAD_STRIP);
             }
             break;
         default:
             break;
     }
+    gles::Draw(mesh_mode, mesh);
 }

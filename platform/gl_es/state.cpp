@@ -77,8 +77,24 @@ struct Program {
     GLint texture[kUnits] = {-1, -1};
 };
 
+// What the program's uniforms hold, from the zeros a link gives them: each
+// call into the browser's GL costs more than the comparison that spares it.
+struct Uniforms {
+    float mvp[16] = {}, modelview[16] = {}, normal_matrix[9] = {};
+    GLint sphere[kUnits] = {}, texture[kUnits] = {};
+    float point_size = 0;
+};
+
+template <typename T>
+bool Changed(T* held, const T* value, size_t count) {
+    if (std::memcmp(held, value, count * sizeof(T)) == 0) return false;
+    std::memcpy(held, value, count * sizeof(T));
+    return true;
+}
+
 struct State {
     Program program;
+    Uniforms uniforms;
     GLuint buffer = 0;
     Current current;
     EsMatrixStack modelview{32};
@@ -180,33 +196,7 @@ bool StartState(const char** failure) {
     es.Uniform1i(es.GetUniformLocation(p.id, "unit1"), 1);
     es.GenBuffers(1, &state.buffer);
     es.BindBuffer(GL_ARRAY_BUFFER, state.buffer);
-    for (GLuint i = 0; i < 5; ++i) es.EnableVertexAttribArray(i);
-    return true;
-}
-
-void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
-    if (vertices.empty()) return;
-    const Program& p = state.program;
-    const EsMatrix& modelview = state.modelview.Top();
-    const EsMatrix mvp = state.projection.Top() * modelview;
-    es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
-    bool sphere_any = false;
-    for (int unit = 0; unit < kUnits; ++unit) {
-        const bool textured = state.texture_2d[unit] && TextureComplete(unit);
-        const bool sphere = textured && SphereMapOn(unit);
-        es.Uniform1i(p.texture[unit], textured);
-        es.Uniform1i(p.sphere[unit], sphere);
-        sphere_any = sphere_any || sphere;
-    }
-    if (sphere_any) {
-        float normal[9];
-        modelview.NormalMatrix(normal);
-        es.UniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview.m);
-        es.UniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, normal);
-    }
-    es.Uniform1f(p.point_size, state.point_size);
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                  GL_STREAM_DRAW);
+    // The attributes stay pointed into the one buffer as each draw refills it.
     const GLsizei stride = sizeof(Vertex);
     auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     es.VertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, position)));
@@ -214,6 +204,34 @@ void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
     es.VertexAttribPointer(kTex0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tex[0])));
     es.VertexAttribPointer(kTex1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tex[1])));
     es.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
+    for (GLuint i = 0; i < 5; ++i) es.EnableVertexAttribArray(i);
+    return true;
+}
+
+void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return;
+    const Program& p = state.program;
+    Uniforms& u = state.uniforms;
+    const EsMatrix& modelview = state.modelview.Top();
+    const EsMatrix mvp = state.projection.Top() * modelview;
+    if (Changed(u.mvp, mvp.m, 16)) es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
+    bool sphere_any = false;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        const GLint textured = state.texture_2d[unit] && TextureComplete(unit);
+        const GLint sphere = textured && SphereMapOn(unit);
+        if (Changed(&u.texture[unit], &textured, 1)) es.Uniform1i(p.texture[unit], textured);
+        if (Changed(&u.sphere[unit], &sphere, 1)) es.Uniform1i(p.sphere[unit], sphere);
+        sphere_any = sphere_any || sphere;
+    }
+    if (sphere_any) {
+        float normal[9];
+        modelview.NormalMatrix(normal);
+        if (Changed(u.modelview, modelview.m, 16)) es.UniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview.m);
+        if (Changed(u.normal_matrix, normal, 9)) es.UniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, normal);
+    }
+    if (Changed(&u.point_size, &state.point_size, 1)) es.Uniform1f(p.point_size, state.point_size);
+    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                  GL_STREAM_DRAW);
     es.DrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
 }
 

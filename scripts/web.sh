@@ -31,7 +31,8 @@ dist=$web_build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$web_build/bin/tarnwick.js" "$web_build/bin/tarnwick.wasm" "$dist/"
-cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$build/content/tarnwick.png" "$dist/"
+cp "$root/platform/web/page.css" "$root/platform/web/page.js" "$dist/"
+cp "$build/content/tarnwick_page.png" "$dist/tarnwick.png"
 sed "s/@WASM_BYTES@/$(stat -c %s "$dist/tarnwick.wasm")/" "$root/platform/web/index.html" >"$dist/index.html"
 viewer_text web >"$dist/Tarnwick.txt"
 echo "web: $dist" >&2

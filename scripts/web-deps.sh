@@ -3,7 +3,8 @@
 # their X displays) and Node's packages for the browser build, then builds
 # zlib, libjpeg-turbo, SDL2 and libopenmpt from Debian's own source packages
 # as static WebAssembly libraries into a prefix outside the clone, keyed by
-# versions and flags, so only the first build on a machine pays. Prints the prefix on standard output.
+# versions and flags, so only the first build on a machine pays. Prints the
+# prefix on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/web-env.sh"

@@ -158,15 +158,19 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
         };
         if (audio.playing) audio.start();
     });
+    // The queue is filled before the worklet sounds: a context running
+    // already (one made in the viewer's gesture) would otherwise play the
+    // first piece while the page still renders the second.
     audio.start = () => {
-        audio.node.connect(context.destination);
         audio.feed();
+        audio.node.connect(context.destination);
         audio.telling = setInterval(() => {
             if (audio.playing) _tarnwick_audio_request(output, 0, audio.queued());
         }, tell_ms);
     };
-    // A browser starts sound only after the viewer has touched the page: the
-    // answer to the question has, but a context made later waits for the next.
+    // A browser starts sound only after the viewer has touched the page; one
+    // whose context the page could not make in the answer's handler waits
+    // for the next touch.
     audio.resume = () => {
         if (context.state === "suspended") context.resume();
     };

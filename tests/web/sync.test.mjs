@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage } from './driver.mjs';
+import { withPage, ENGINES } from './driver.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
@@ -20,6 +20,13 @@ const SECONDS = 30;
 // A row is timed only where the watcher looked just before it changed; a busy
 // page gives it fewer such looks, so it records on until it has this many.
 const PROMPT_ROWS = 150;
+// Engines whose output's own account cannot date what the tap records; the
+// sound server's monitor, which could, is not read here yet.
+const SKIP = {
+  firefox: 'Firefox\'s getOutputTimestamp moves in steps a few per cent off the page\'s clock, ' +
+           'which leaves all but a handful of rows untimed',
+  webkit: 'WebKit\'s getOutputTimestamp runs at twice the page\'s clock',
+};
 
 // Runs in the page before its own scripts.
 function installTap() {
@@ -141,9 +148,9 @@ function takeTap() {
            module: base64(window.tarnwick.module.FS.readFile('/show/tarnwick.xm')) };
 }
 
-test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s or more`, async () => {
+for (const engine of ENGINES) test(`${engine}: the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s or more`, { skip: SKIP[engine] }, async () => {
   await withPage(null, async (s) => {
-    await s.page.evaluateOnNewDocument(installTap);
+    await s.beforeLoad(installTap);
     await s.open(dist);
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
     await s.click('#no');
@@ -153,7 +160,7 @@ test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over
     await s.waitFor((rows, most) => window.syncTap.prompt >= rows || window.syncTap.seconds() >= most,
                     { message: `${PROMPT_ROWS} rows seen promptly or ${5 * SECONDS} s recorded`,
                       args: [PROMPT_ROWS, 5 * SECONDS], timeout: (5 * SECONDS + 60) * 1000 });
-    const got = await s.page.evaluate(takeTap);
+    const got = await s.evaluate(takeTap);
     s.assertClean();
 
     assert.deepEqual(got.gaps, [], 'the tap saw every render quantum');
@@ -183,5 +190,5 @@ test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over
     } finally {
       if (!kept) fs.rmSync(dir, { recursive: true, force: true });
     }
-  });
+  }, { engine });
 });

@@ -9,7 +9,7 @@
 // they are made already). A frame that fails is left there beside its
 // reference, as ORDER_ROW_ENGINE.ppm. TARNWICK_WEB_FRAMES_AT=34:0,36:20 checks
 // only those positions, rising: the browser steps to the last of them.
-import { test, before } from 'node:test';
+import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -114,7 +114,7 @@ before(async () => {
   }
 });
 
-for (const engine of ENGINES) test(`${engine} draws the show's frames as the native capture does`, { timeout: 40 * 60000 }, async () => {
+async function framesIn(engine) {
   const failedFrame = (at) => path.join(references, `${name(at)}_${engine}.ppm`);
   // No frame of an earlier run may be taken for one of this run's.
   for (const at of POSITIONS) fs.rmSync(failedFrame(at), { force: true });
@@ -145,6 +145,11 @@ for (const engine of ENGINES) test(`${engine} draws the show's frames as the nat
     s.assertClean();
   }, { engine, path: `index.html?fps=${FPS}&at=${POSITIONS.join(',')}` });
   console.log(`frames: ${engine}'s frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-  assert.equal(failed, 0, `${failed} of the browser's frames differ from the capture's ` +
+  assert.equal(failed, 0, `${failed} of ${engine}'s frames differ from the capture's ` +
                `(left beside them in ${references}):\n  ${lines.join('\n  ')}`);
+}
+
+// The show is stepped, not timed: the engines may draw side by side.
+describe('the browser draws the show\'s frames as the native capture does', { concurrency: true }, () => {
+  for (const engine of ENGINES) test(engine, { timeout: 40 * 60000 }, () => framesIn(engine));
 });

@@ -218,7 +218,8 @@ const WAY = { chromium: byTap, firefox: byMonitor, webkit: byMonitor };
 // run reports them apart and they do not fail it.
 const TODO = {
   firefox: 'Firefox\'s account of its output is its context\'s clock 20 ms back, stepping with its 20 ms callback, ' +
-           'without the output latency it states: the rows come 5 to 14 ms (median) before they are heard, p99 33 to 43 ms',
+           'without the output latency it states: the rows come 5 to 14 ms (median) before they are heard, ' +
+           'p99 33 to 43 ms',
   webkit: 'WebKitGTK states no output latency (0) and its account runs at twice the page\'s clock: the rows come ' +
           'about 67 ms before they are heard',
 };

@@ -34,8 +34,8 @@ function stop(proc) {
 }
 
 export async function startDisplay({ width = 1024, height = 768 } = {}) {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-noreset', '-nolisten', 'tcp'],
-                       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  const args = ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-noreset', '-nolisten', 'tcp'];
+  const server = spawn('Xvfb', args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const procs = [server];
   live.add(server);
   const close = async () => {

@@ -134,7 +134,11 @@ describe('decodePng', () => {
 // so pixels compare. WebKit names no renderer to a page.
 const RENDERER = { chromium: /SwiftShader/, firefox: /llvmpipe/, webkit: /Apple GPU/ };
 // WebKit's window keeps its toolbar's height.
-const VIEWPORT = { chromium: [WINDOW.width, WINDOW.height], firefox: [WINDOW.width, WINDOW.height], webkit: [WINDOW.width, 730] };
+const VIEWPORT = {
+  chromium: [WINDOW.width, WINDOW.height],
+  firefox: [WINDOW.width, WINDOW.height],
+  webkit: [WINDOW.width, 730],
+};
 
 for (const engine of ENGINES) describe(`a page in ${engine}`, () => {
   let s;

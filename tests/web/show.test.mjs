@@ -199,6 +199,8 @@ each('a damaged archive gives its message on the page', async (engine) => {
       assert.match(shown.text, /cant open textures!/);
       assert.deepEqual(shown.files, [], 'nothing of a damaged archive is written');
       assert.ok(s.lines().some((l) => /Tarnwick\.dat: /.test(l)), `the data program said why\n${s.report()}`);
+      // The show stops by exit() here too, with nothing uncaught left behind.
+      s.assertClean();
     }, { engine });
   } finally {
     fs.rmSync(copy, { recursive: true, force: true });

@@ -135,12 +135,26 @@ export class PageLog {
   }
 
   // Holds a key over a few of the show's frames, as a finger does: the show
-  // reads its keys once a frame.
+  // reads its keys once a frame. The frames are counted from the page's own
+  // sight of the key: a busy browser may hand the page its input late, and
+  // a press and release that arrive together are no press to the show. In
+  // fullscreen the browser may keep the key (Escape) and act only on its
+  // release, so there the frames count from the press.
   async hold(key) {
-    const before = await this.evaluate(() => window.tarnwick.frames);
+    await this.evaluate((k) => {
+      window.heldSince = null;
+      window.heldFrom = document.fullscreenElement ? window.tarnwick.frames : null;
+      window.removeEventListener('keydown', window.heldSeen, true);
+      window.heldSeen = (event) => {
+        if (event.key === k && window.heldSince === null) window.heldSince = window.tarnwick.frames;
+      };
+      window.addEventListener('keydown', window.heldSeen, true);
+    }, key);
     await this.keyDown(key);
-    await this.waitFor((n) => window.tarnwick.frames >= n + 3 || window.tarnwick.phase !== 'playing',
-                       { message: `frames while ${key} is held`, args: [before], timeout: 20000 });
+    await this.waitFor(() => (window.heldSince !== null && window.tarnwick.frames >= window.heldSince + 3) ||
+                             (window.heldFrom !== null && window.tarnwick.frames >= window.heldFrom + 3) ||
+                             window.tarnwick.phase !== 'playing',
+                       { message: `frames while ${key} is held`, timeout: 20000 });
     await this.keyUp(key);
   }
 }

@@ -44,14 +44,15 @@ if [ -z "${PULSE_SERVER:-}" ]; then
 fi
 
 # Files given run one at a time. Of the whole set, the files whose cases
-# judge the page's speed or sound run one at a time first; then the stepped
-# frames and the whole show, which a busy machine only slows, side by side.
-# Within a file the engines run side by side where its cases allow.
+# judge the page's speed or sound run one at a time first, then the whole
+# show, which runs its engines side by side. The frames beside it starved
+# Firefox's show once in four runs: they run with the first set. Within a
+# file the engines run side by side where its cases allow.
 if [ $# -gt 0 ]; then
   node --test --test-concurrency=1 "$@"
   exit
 fi
-beside=(frames whole_show)
+beside=(whole_show)
 alone=()
 for file in "$here"/*.test.mjs; do
   name=$(basename "$file" .test.mjs)

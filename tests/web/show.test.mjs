@@ -60,19 +60,20 @@ const each = (name, run) => CASES.push({ name, run });
 
 each('the page loads with its progress bar, unpacks the data, then asks its question', async (engine) => {
   await withPage(null, async (s) => {
-    // The bar is watched from the first script on: loading is quick here.
+    // The bar is watched from before the page parses it: loading is quick
+    // here, and on a busy machine the download's first progress can come
+    // before DOMContentLoaded. Each change's old value is kept, so the first
+    // is the value the bar was shown with.
     await s.beforeLoad(() => {
       window.progressSeen = [];
-      document.addEventListener('DOMContentLoaded', () => {
-        const bar = document.getElementById('progress');
-        new MutationObserver(() => window.progressSeen.push(bar.value)).observe(bar, { attributes: true });
-        window.progressSeen.push(document.getElementById('loading').hidden ? 'hidden' : bar.value);
-      });
+      new MutationObserver((records) => {
+        for (const r of records) if (r.target.id === 'progress') window.progressSeen.push(Number(r.oldValue));
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['value'], attributeOldValue: true });
     });
     await s.open(dist);
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
     const seen = await s.evaluate(() => ({
-      progress: window.progressSeen,
+      progress: [...window.progressSeen, document.getElementById('progress').value],
       caption: document.getElementById('question-caption').textContent,
       text: document.getElementById('question-text').textContent,
       loadingHidden: document.getElementById('loading').hidden,

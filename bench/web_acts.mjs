@@ -1,5 +1,6 @@
-// The show's frames per act in headless Chromium (SwiftShader WebGL):
-//   ACT_LINES | node bench/web_acts.mjs [DIST] [SECONDS]
+// The show's frames per act in a browser engine (headless Chromium with
+// SwiftShader WebGL by default; firefox or webkit on llvmpipe):
+//   ACT_LINES | node bench/web_acts.mjs [DIST] [SECONDS] [ENGINE]
 // The acts come on stdin as build/bin/act_table prints them ("act NAME orders
 // A-B"). The page is answered No and the show plays to its own end, or for
 // SECONDS after No. Every frame the page shows is noted when the page's
@@ -18,11 +19,13 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Session } from '../tests/web/driver.mjs';
+import { launch } from '../tests/web/driver.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 const dist = process.argv[2] || path.join(root, 'build-web', 'dist');
 const seconds = Number(process.argv[3] || 0);
+// chromium, firefox or webkit.
+const engine = process.argv[4] || 'chromium';
 // The module plays for 5 min 25.5 s; the rest is room for a slow page.
 const showMs = 325500;
 
@@ -38,14 +41,14 @@ const percentile = (values, share) => {
   return sorted[Math.min(sorted.length - 1, Math.round(share * (sorted.length - 1)))];
 };
 
-const s = await Session.launch();
+const s = await launch({ engine });
 let shown;
 try {
   await s.open(dist);
   const phase = await s.waitFor(() => ['question', 'error'].includes(window.tarnwick?.phase) && window.tarnwick.phase,
                                 { message: 'the question', timeout: 120000 });
   if (phase !== 'question') throw new Error(`the page stopped before its question\n${s.report()}`);
-  const hooked = await s.page.evaluate(() => {
+  const hooked = await s.evaluate(() => {
     const module = window.tarnwick.module;
     if (typeof module._tarnwick_music_position !== 'function' || typeof module.page?.frameShown !== 'function')
       return false;
@@ -62,26 +65,26 @@ try {
   await s.click('#no');
   await s.waitFor(() => window.benchFrames.ms.length > 0 || window.tarnwick.phase !== 'playing',
                   { message: 'the first frame', timeout: 60000 });
-  if (!(await s.page.evaluate(() => window.benchFrames.ms.length)))
+  if (!(await s.evaluate(() => window.benchFrames.ms.length)))
     throw new Error(`the show stopped before its first frame\n${s.report()}`);
   // The music's order moves within ten seconds anywhere in the show.
-  const startedAt = await s.page.evaluate(() => window.benchFrames.position.at(-1));
+  const startedAt = await s.evaluate(() => window.benchFrames.position.at(-1));
   await s.waitFor((at) => window.benchFrames.position.at(-1) >> 8 !== at >> 8,
                   { message: 'the music to move on an order', timeout: 30000, args: [startedAt] });
   if (seconds > 0) {
     await s.waitFor((end) => window.tarnwick.phase !== 'playing' || performance.now() >= end,
                     { message: `${seconds} s of the show`, timeout: seconds * 1000 + 60000,
-                      args: [await s.page.evaluate((ms) => window.benchFrames.ms[0] + ms, seconds * 1000)] });
+                      args: [await s.evaluate((ms) => window.benchFrames.ms[0] + ms, seconds * 1000)] });
   } else {
     await s.waitFor(() => window.tarnwick.phase !== 'playing',
                     { message: 'the end of the show', timeout: showMs + 120000 });
   }
-  const end = await s.page.evaluate(() => ({ phase: window.tarnwick.phase, code: window.tarnwick.exitCode }));
+  const end = await s.evaluate(() => ({ phase: window.tarnwick.phase, code: window.tarnwick.exitCode }));
   if (seconds === 0 && (end.phase !== 'ended' || end.code !== 0))
     throw new Error(`the show ended in phase ${end.phase}, code ${end.code}\n${s.report()}`);
   if (seconds > 0 && end.phase !== 'playing' && end.phase !== 'ended')
     throw new Error(`the show stopped in phase ${end.phase}\n${s.report()}`);
-  shown = await s.page.evaluate(() => window.benchFrames);
+  shown = await s.evaluate(() => window.benchFrames);
   s.assertClean();
 } finally {
   await s.close();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# bench/web_acts.sh [SECONDS]: frames per second per act of the show in the
-# browser beside the same acts natively, as a table a script can read:
+# bench/web_acts.sh [SECONDS] [ENGINE]: frames per second per act of the show
+# in a browser engine (chromium, firefox or webkit; chromium by default)
+# beside the same acts natively, as a table a script can read:
 #
 #   load L1 L5 L15      /proc/loadavg at the start, between the native run and
 #                       the browser's, and at the end
@@ -10,7 +11,8 @@
 # the music, cut wherever the set of acts drawing changes; a NAME with '+'
 # has two acts drawing at once.
 # web_fps, web_p99_ms: the browser build (build-web/dist, or $WEB_DIST) in
-#   headless Chromium with SwiftShader WebGL, answered No (an 800 x 600
+#   the engine (headless Chromium with SwiftShader WebGL; Firefox and WebKit
+#   on llvmpipe), answered No (an 800 x 600
 #   canvas), the whole show or its first SECONDS after No. Each frame is
 #   dated in the animation frame after its drawing, when the page's
 #   frameShown runs, and placed by the music's position then
@@ -36,6 +38,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 dist=${WEB_DIST:-$root/build-web/dist}
 seconds=${1:-0}
+# chromium, firefox or webkit.
+engine=${2:-chromium}
 
 [ -f "$dist/tarnwick.wasm" ] || { echo "web_acts: no browser build in $dist (scripts/web.sh)" >&2; exit 2; }
 if [ -z "${TARNWICK_BENCH_BUILT:-}" ]; then
@@ -81,7 +85,7 @@ grep -q '^shown ' "$tmp/native" || fail "window_frames saw too few frames: $(cat
 
 # The browser's, after it.
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
-node "$root/bench/web_acts.mjs" "$dist" "$seconds" <"$tmp/acts" >"$tmp/web" || fail "the page's run failed"
+node "$root/bench/web_acts.mjs" "$dist" "$seconds" "$engine" <"$tmp/acts" >"$tmp/web" || fail "the page's run failed"
 
 # Joined by name; an act missing from either side is a failure, not a blank.
 awk -v native="$tmp/native" '

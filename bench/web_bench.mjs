@@ -1,5 +1,7 @@
-// The browser build in headless Chromium, measured from the page's outside:
-//   node bench/web_bench.mjs [DIST] [RUNS] [SECONDS]
+// The browser build in a browser engine (chromium by default, firefox or
+// webkit), measured from the page's outside:
+//   node bench/web_bench.mjs [DIST] [RUNS] [SECONDS] [ENGINE]
+// engine ENGINE           the engine measured
 // bytes FILE raw gzip     each file of the folder, and the total, gzipped at level 9
 // start RUN navigation_to_question_ms click_to_first_frame_ms click_to_sound_ms
 //                         navigation: page.goto's start; the question: the dialog shown;
@@ -18,13 +20,16 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
-import { Session } from '../tests/web/driver.mjs';
+import { launch } from '../tests/web/driver.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 const dist = process.argv[2] || path.join(root, 'build-web', 'dist');
 const runs = Number(process.argv[3] || 3);
 const seconds = Number(process.argv[4] || 60);
+// chromium, firefox or webkit.
+const engine = process.argv[5] || 'chromium';
 
+console.log(`engine ${engine}`);
 let total = 0, totalGzip = 0;
 for (const name of fs.readdirSync(dist).sort()) {
   const bytes = fs.readFileSync(path.join(dist, name));
@@ -38,10 +43,10 @@ console.log(`bytes total ${total} ${totalGzip}`);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const starts = [];
 for (let run = 1; run <= runs; ++run) {
-  const s = await Session.launch();
+  const s = await launch({ engine });
   try {
     // The page's clock starts at navigation; everything below is on it.
-    await s.page.evaluateOnNewDocument(() => {
+    await s.beforeLoad(() => {
       window.benchMarks = {};
       const watch = () => {
         const marks = window.benchMarks;
@@ -59,19 +64,19 @@ for (let run = 1; run <= runs; ++run) {
     });
     await s.open(dist);
     await s.waitFor(() => window.benchMarks.question !== undefined, { message: 'the question', timeout: 120000 });
-    await s.page.evaluate(() => {
+    await s.evaluate(() => {
       document.getElementById('no').addEventListener('click', () => { window.benchMarks.click = performance.now(); },
                                                      { capture: true });
     });
     await s.click('#no');
     await s.waitFor(() => window.tarnwick.firstFrameAt !== null && window.benchMarks.sound !== undefined,
                     { message: 'the first frame and sound', timeout: 60000 });
-    const m = await s.page.evaluate(() => ({ ...window.benchMarks, frame: window.tarnwick.firstFrameAt }));
+    const m = await s.evaluate(() => ({ ...window.benchMarks, frame: window.tarnwick.firstFrameAt }));
     const row = [m.question, m.frame - m.click, m.sound - m.click];
     starts.push(row);
     console.log(`start ${run} ${row.map((v) => v.toFixed(0)).join(' ')}`);
     if (run === runs) {
-      await s.page.evaluate(() => {
+      await s.evaluate(() => {
         const audio = window.tarnwick.module.audio;
         const feed = audio.feed;
         window.benchAudio = { ms: [], frames: 0 };
@@ -84,14 +89,14 @@ for (let run = 1; run <= runs; ++run) {
         };
       });
       for (let from = 0; from < seconds; from += 10) {
-        const before = await s.page.evaluate(() => [window.tarnwick.frames, performance.now()]);
+        const before = await s.evaluate(() => [window.tarnwick.frames, performance.now()]);
         await s.waitFor((end) => performance.now() >= end, { message: 'ten seconds of the show', args: [before[1] + 10000],
                                                              timeout: 30000 });
-        const after = await s.page.evaluate(() => [window.tarnwick.frames, performance.now()]);
+        const after = await s.evaluate(() => [window.tarnwick.frames, performance.now()]);
         const fps = (after[0] - before[0]) / ((after[1] - before[1]) / 1000);
         console.log(`fps 10 ${from} ${after[0] - before[0]} ${fps.toFixed(1)}`);
       }
-      const audio = await s.page.evaluate(() => ({ ...window.benchAudio,
+      const audio = await s.evaluate(() => ({ ...window.benchAudio,
                                                    rate: window.tarnwick.module.audio.context.sampleRate }));
       const busy = audio.ms.reduce((a, b) => a + b, 0);
       console.log(`audio ${audio.ms.length} ${median(audio.ms).toFixed(2)} ${Math.max(...audio.ms).toFixed(2)} ` +

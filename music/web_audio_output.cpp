@@ -33,13 +33,16 @@ constexpr int kTellMs = 10;
 }  // namespace
 
 // Module.audio is the page's one AudioContext and the player's worklet in it;
-// false where the browser has no Web Audio or refuses the stream's rate.
+// false where the browser has no Web Audio or refuses the stream's rate. Some
+// browsers start a context only from inside the viewer's gesture, which came
+// before the show made its sound: the page may have made one then.
 EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_ms), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context || !("audioWorklet" in Context.prototype)) return 0;
-    let context;
+    const page = Module["page"];
+    let context = page && page.takeAudioContext ? page.takeAudioContext(rate) : null;
     try {
-        context = new Context({sampleRate: rate});
+        if (!context) context = new Context({sampleRate: rate});
     } catch (e) {
         return 0;
     }
@@ -100,13 +103,32 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     // sound server may start its stream late, and a busy one stalls it; the
     // device's account then stops, and the ear is taken to be no further than
     // a device period past it.
+    const stated = () => context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+    // An account is trusted while it agrees with the page's clock and the
+    // context's own: it dates a moment past, and its two clocks run at one
+    // rate. Some browsers' page time runs at twice the page's, which would
+    // leave the ear behind for good and the player's queue full; once an
+    // account disagrees, the stated latencies are the ear from then on.
+    let firstStamp = null;
+    audio.stampsTrusted = !!context.getOutputTimestamp;
+    const agrees = (stamp, now) => {
+        if (stamp.performanceTime > now + 1 || stamp.contextTime > context.currentTime + 128 / rate) return false;
+        if (!firstStamp) firstStamp = stamp;
+        const pageSpan = (stamp.performanceTime - firstStamp.performanceTime) / 1000;
+        const contextSpan = stamp.contextTime - firstStamp.contextTime;
+        return pageSpan < 1 || Math.abs(contextSpan / pageSpan - 1) < 0.05;
+    };
     audio.heard = () => {
-        if (!context.getOutputTimestamp)
-            return context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+        if (!audio.stampsTrusted) return stated();
         const stamp = context.getOutputTimestamp();
         // A device that has not started yet has heard nothing.
         if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return 0;
-        return stamp.contextTime + Math.min(performance.now() - stamp.performanceTime, 30) / 1000;
+        const now = performance.now();
+        if (!agrees(stamp, now)) {
+            audio.stampsTrusted = false;
+            return stated();
+        }
+        return stamp.contextTime + Math.min(now - stamp.performanceTime, 30) / 1000;
     };
     // Frames handed over and not heard yet; before the first report the
     // first frame is still a graph's and a device's delay away.
@@ -136,15 +158,19 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
         };
         if (audio.playing) audio.start();
     });
+    // The queue is filled before the worklet sounds: a context running
+    // already (one made in the viewer's gesture) would otherwise play the
+    // first piece while the page still renders the second.
     audio.start = () => {
-        audio.node.connect(context.destination);
         audio.feed();
+        audio.node.connect(context.destination);
         audio.telling = setInterval(() => {
             if (audio.playing) _tarnwick_audio_request(output, 0, audio.queued());
         }, tell_ms);
     };
-    // A browser starts sound only after the viewer has touched the page: the
-    // answer to the question has, but a context made later waits for the next.
+    // A browser starts sound only after the viewer has touched the page; one
+    // whose context the page could not make in the answer's handler waits
+    // for the next touch.
     audio.resume = () => {
         if (context.state === "suspended") context.resume();
     };
@@ -221,6 +247,8 @@ EMSCRIPTEN_KEEPALIVE int16_t* tarnwick_audio_request(void* output, int frames, d
 }
 // The audible order and row as order * 256 + row, for the page's tools.
 EMSCRIPTEN_KEEPALIVE int tarnwick_music_position() { return MusicOrder() * 256 + MusicRow(); }
+// The stream's rate, for a page that makes the player's context in a gesture.
+EMSCRIPTEN_KEEPALIVE int tarnwick_audio_rate() { return ModuleStream::kRate; }
 }
 
 std::unique_ptr<AudioOutput> OpenServerOutput(AudioOutput::Fill fill, void* user) {

@@ -37,9 +37,18 @@ void StopGlLayer(void* gl_context) {
 // The browser's animation frames pace the show (AwaitNextFrame).
 void PaceFramesByDisplay() {}
 
-EM_ASYNC_JS(void, AwaitAnimationFrame, (), {
-    await new Promise((resolve) => requestAnimationFrame(() => resolve()));
-    Module["page"].frameShown();
+// The show ends by exit(), which unwinds by throwing out of the frame it ends
+// in. Caught here, it goes no further: left to reach the browser, Firefox
+// reports it as the page's error even where the page prevents that.
+EM_JS(void, AwaitAnimationFrame, (), {
+    Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => {
+        Module["page"].frameShown();
+        try {
+            wakeUp();
+        } catch (e) {
+            if (!(e instanceof ExitStatus)) throw e;
+        }
+    }));
 });
 
 // A page's frame is shown once the page hands control back to the browser:

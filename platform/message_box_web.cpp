@@ -7,9 +7,19 @@
 
 // The page asks its own question: a browser's confirm() would stop the page,
 // sound and all, and the click on the page's button is the gesture a browser
-// asks for before it lets sound start or the page go fullscreen.
-EM_ASYNC_JS(int, AskOnPage, (const char* caption, const char* text), {
-    return (await Module["page"].ask(UTF8ToString(caption), UTF8ToString(text))) ? 1 : 0;
+// asks for before it lets sound start or the page go fullscreen. A show that
+// ends by exit() before its next frame unwinds by throwing out of here, and
+// goes no further (as in AwaitAnimationFrame).
+EM_JS(int, AskOnPage, (const char* caption, const char* text), {
+    return Asyncify.handleSleep((wakeUp) => {
+        Module["page"].ask(UTF8ToString(caption), UTF8ToString(text)).then((yes) => {
+            try {
+                wakeUp(yes ? 1 : 0);
+            } catch (e) {
+                if (!(e instanceof ExitStatus)) throw e;
+            }
+        });
+    });
 });
 
 EM_JS(void, TellOnPage, (const char* caption, const char* text), {

@@ -21,8 +21,9 @@ const TYPES = {
 };
 
 // Serves root on 127.0.0.1 at a free port. Nothing is cached, so a rebuilt
-// bundle is what the next load sees.
-export async function serve(root, { headers = {}, port: wanted = 0 } = {}) {
+// bundle is what the next load sees. `inject` is script put first in every
+// HTML page, for a browser whose driver cannot run any before the page's own.
+export async function serve(root, { headers = {}, port: wanted = 0, inject = '' } = {}) {
   root = fs.realpathSync(root);
   const served = [];
   const server = http.createServer(async (req, res) => {
@@ -48,7 +49,12 @@ export async function serve(root, { headers = {}, port: wanted = 0 } = {}) {
         st = await fs.promises.stat(file);
       }
       const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-      const body = await fs.promises.readFile(file);
+      let body = await fs.promises.readFile(file);
+      if (inject && type.startsWith('text/html')) {
+        const html = body.toString('utf8');
+        const at = html.match(/^\s*<!doctype[^>]*>/i)?.[0].length ?? 0;
+        body = `${html.slice(0, at)}<script>${inject}</script>${html.slice(at)}`;
+      }
       send(200, body, type);
     } catch (e) {
       // The browser asks for an icon by itself; that is no fault of the page.

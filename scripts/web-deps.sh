@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Installs Debian's Emscripten, Chromium and Node's packages for the browser
-# build, then builds zlib, libjpeg-turbo, SDL2 and libopenmpt from Debian's own
-# source packages as static WebAssembly libraries into a prefix outside the
-# clone, keyed by versions and flags, so only the first build on a machine
-# pays. Prints the prefix on standard output.
+# Installs Debian's Emscripten, the three browser engines (with openbox for
+# their X displays) and Node's packages for the browser build, then builds
+# zlib, libjpeg-turbo, SDL2 and libopenmpt from Debian's own source packages
+# as static WebAssembly libraries into a prefix outside the clone, keyed by
+# versions and flags, so only the first build on a machine pays. Prints the
+# prefix on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/web-env.sh"
 label=web
 source "$root/scripts/deb-source.sh"
 
-packages=(emscripten chromium nodejs dpkg-dev)
+packages=(emscripten chromium firefox-esr webkit2gtk-driver openbox xvfb nodejs dpkg-dev)
 # The browser tests' driver comes with npm: Debian's, unless the machine's
 # node brings its own.
 command -v npm >/dev/null || packages+=(npm)

@@ -87,6 +87,22 @@
     if (!document.fullscreenElement) state.escapeKept = false;
   });
 
+  // Some browsers (WebKit) start sound only when asked inside the viewer's
+  // own gesture, and the show makes its sound after the answer: the answer
+  // makes the player's context, which the player then takes.
+  let gestureContext = null;
+  function makeAudioContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const rate = state.module && state.module._tarnwick_audio_rate;
+    if (!Context || !rate || gestureContext) return;
+    try {
+      gestureContext = new Context({ sampleRate: rate() });
+      gestureContext.resume();
+    } catch (error) {
+      gestureContext = null;
+    }
+  }
+
   // What the show's platform layer calls as Module.page.
   const page = {
     ask(caption, text) {
@@ -96,6 +112,7 @@
       $("yes").focus();
       return new Promise((resolve) => {
         const answer = (yes) => {
+          makeAudioContext();
           document.removeEventListener("keydown", onKey, true);
           setPhase("playing", null);
           $("canvas").focus();
@@ -122,6 +139,12 @@
         if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
         document.exitFullscreen().catch(() => {});
       }
+    },
+    takeAudioContext(rate) {
+      const context = gestureContext && gestureContext.sampleRate === rate ? gestureContext : null;
+      if (gestureContext && !context) gestureContext.close();
+      gestureContext = null;
+      return context;
     },
     frameShown() {
       state.frames += 1;

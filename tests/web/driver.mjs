@@ -1,17 +1,22 @@
-// Drives the web build in Debian's Chromium for the browser cases: serves a
-// folder on loopback, opens it in a fresh headless profile, records what went
-// wrong on the page, and always tears everything down.
+// Drives the web build in a browser for the browser cases: serves a folder on
+// loopback, opens it in a fresh profile of Debian's Chromium or Firefox (or in
+// WebKit, through webkit.mjs), records what went wrong on the page, and always
+// tears everything down.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/serve-web.mjs';
+import { startDisplay } from './display.mjs';
 
 export { serve };
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 export const WINDOW = { width: 1024, height: 768 };
+// The engines every case runs in, unless TARNWICK_WEB_ENGINES names fewer.
+export const ENGINES = (process.env.TARNWICK_WEB_ENGINES || 'chromium,firefox,webkit').split(',');
 
 // Without the networking flags Chromium keeps calling out and the closed
 // network refuses it; SwiftShader gives WebGL without a GPU.
@@ -55,10 +60,10 @@ function removeProfiles() {
 
 // Profiles are named after the process that made them; one whose process is
 // gone was left by a run that was killed outright.
-const PROFILE = 'tarnwick-chromium-';
+const PROFILE = /^tarnwick-(?:chromium|firefox)-(\d+)-/;
 function sweepProfiles() {
   for (const name of fs.readdirSync(os.tmpdir())) {
-    const pid = Number(name.startsWith(PROFILE) && name.slice(PROFILE.length).split('-')[0]);
+    const pid = Number(name.match(PROFILE)?.[1]);
     if (pid && !running(pid)) fs.rmSync(path.join(os.tmpdir(), name), { recursive: true, force: true });
   }
 }
@@ -83,30 +88,92 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.once(signal, () => process.exit(128 + os.constants.signals[signal]));
 }
 
-export class Session {
+// What a page said and failed at, kept alike in every engine's session.
+export class PageLog {
   constructor() {
     this.console = [];        // { type, text, where }
     this.pageErrors = [];     // strings
     this.failedRequests = []; // { url, why }
+  }
+
+  lines() {
+    return [
+      ...this.console.map((c) => `console.${c.type}: ${c.text}${c.where ? `  (${c.where})` : ''}`),
+      ...this.pageErrors.map((e) => `page error: ${e}`),
+      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
+    ];
+  }
+
+  // Everything the page said or failed at, for a failure message.
+  report() {
+    const lines = this.lines();
+    return lines.length ? `page log:\n  ${lines.join('\n  ')}` : 'page log: empty';
+  }
+
+  clearLog() {
+    this.console.length = 0;
+    this.pageErrors.length = 0;
+    this.failedRequests.length = 0;
+  }
+
+  // Page errors, failed requests and console errors; console lines matching
+  // an `ignore` pattern are let through, and warnings count only when asked.
+  problems({ ignore = [], warnings = false } = {}) {
+    const bad = warnings ? ['error', 'assert', 'warn'] : ['error', 'assert'];
+    return [
+      ...this.pageErrors.map((e) => `page error: ${e}`),
+      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
+      ...this.console
+        .filter((c) => bad.includes(c.type) && !ignore.some((re) => re.test(c.text)))
+        .map((c) => `console.${c.type}: ${c.text}`),
+    ];
+  }
+
+  assertClean(options) {
+    const found = this.problems(options);
+    if (found.length) throw new Error(`the page reported ${found.length} problem(s):\n  ${found.join('\n  ')}\n${this.report()}`);
+  }
+
+  // Holds a key over a few of the show's frames, as a finger does: the show
+  // reads its keys once a frame.
+  async hold(key) {
+    const before = await this.evaluate(() => window.tarnwick.frames);
+    await this.keyDown(key);
+    await this.waitFor((n) => window.tarnwick.frames >= n + 3 || window.tarnwick.phase !== 'playing',
+                       { message: `frames while ${key} is held`, args: [before], timeout: 20000 });
+    await this.keyUp(key);
+  }
+}
+
+// Chromium and Firefox, through puppeteer (CDP and WebDriver BiDi).
+export class Session extends PageLog {
+  constructor(engine = 'chromium') {
+    super();
+    this.engine = engine;
     this.timings = {};
     this.browser = null;
     this.page = null;
     this.server = null;
     this.profile = null;
+    this.display = null;
     this.closed = null;
   }
 
-  // Launches Chromium on about:blank with the recorders attached.
-  static async launch({ executablePath = CHROMIUM, args = [], timeout = 60000, env = process.env } = {}) {
-    const s = new Session();
+  // Launches the browser on about:blank with the recorders attached.
+  // Firefox runs headless too, but its WebGL wants an X display all the same.
+  static async launch({ engine = 'chromium', executablePath, args = [], timeout = 60000, env = process.env } = {}) {
+    const s = new Session(engine);
+    const firefox = engine === 'firefox';
     sweepProfiles();
-    s.profile = fs.mkdtempSync(path.join(os.tmpdir(), `${PROFILE}${process.pid}-`));
+    s.profile = fs.mkdtempSync(path.join(os.tmpdir(), `tarnwick-${engine}-${process.pid}-`));
     profiles.add(s.profile);
     const t0 = performance.now();
     try {
+      if (firefox) s.display = await startDisplay(WINDOW);
       s.browser = await puppeteer.launch({
-        executablePath,
-        env,
+        browser: firefox ? 'firefox' : 'chrome',
+        executablePath: executablePath ?? (firefox ? FIREFOX : CHROMIUM),
+        env: firefox ? { ...env, DISPLAY: s.display.display } : env,
         headless: true,
         // Headless, puppeteer mutes the page by default: the sound must
         // reach the sound server as a viewer's would.
@@ -118,17 +185,21 @@ export class Session {
         // A wait runs as one call into the page: puppeteer's own limit of
         // three minutes on a call would cut a long wait short.
         protocolTimeout: 20 * 60 * 1000,
-        // Over a pipe the browser quits by itself when this process dies,
-        // even by SIGKILL.
-        pipe: true,
+        // Over a pipe Chromium quits by itself when this process dies, even
+        // by SIGKILL.
+        pipe: !firefox,
         handleSIGINT: false,
         handleSIGTERM: false,
         handleSIGHUP: false,
-        args: [...FLAGS, `--window-size=${WINDOW.width},${WINDOW.height}`, ...args],
+        args: firefox ? [`--width=${WINDOW.width}`, `--height=${WINDOW.height}`, ...args]
+          : [...FLAGS, `--window-size=${WINDOW.width},${WINDOW.height}`, ...args],
       });
       live.add(s.browser);
-      [s.page] = await s.browser.pages();
-      s.page ??= await s.browser.newPage();
+      // Firefox's first tab never has the focus, and without it a page's
+      // fullscreen is refused.
+      const [first] = await s.browser.pages();
+      s.page = firefox || !first ? await s.browser.newPage() : first;
+      if (s.page !== first) await first?.close();
       s.#record(s.page);
       s.timings.launch = performance.now() - t0;
     } catch (e) {
@@ -168,6 +239,16 @@ export class Session {
     });
   }
 
+  // Runs fn (a function) in every document before the document's own scripts.
+  async beforeLoad(fn) {
+    await this.page.evaluateOnNewDocument(fn);
+  }
+
+  // Runs fn in the page and returns its (JSON) result.
+  evaluate(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
   // Serves a folder (or takes a URL) and loads it; `path` is relative to the
   // folder's root.
   async open(target, { path: rel = '', timeout = 30000, headers } = {}) {
@@ -183,26 +264,6 @@ export class Session {
     await this.page.goto(url, { waitUntil: 'load', timeout });
     this.timings.load = performance.now() - t0;
     return this;
-  }
-
-  lines() {
-    return [
-      ...this.console.map((c) => `console.${c.type}: ${c.text}${c.where ? `  (${c.where})` : ''}`),
-      ...this.pageErrors.map((e) => `page error: ${e}`),
-      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
-    ];
-  }
-
-  // Everything the page said or failed at, for a failure message.
-  report() {
-    const lines = this.lines();
-    return lines.length ? `page log:\n  ${lines.join('\n  ')}` : 'page log: empty';
-  }
-
-  clearLog() {
-    this.console.length = 0;
-    this.pageErrors.length = 0;
-    this.failedRequests.length = 0;
   }
 
   // Waits for a line of the log (console, page error or failed request)
@@ -223,24 +284,6 @@ export class Session {
       clearTimeout(timer);
       for (const e of events) this.page.off(e, check);
     }
-  }
-
-  // Page errors, failed requests and console errors; console lines matching
-  // an `ignore` pattern are let through, and warnings count only when asked.
-  problems({ ignore = [], warnings = false } = {}) {
-    const bad = warnings ? ['error', 'assert', 'warn'] : ['error', 'assert'];
-    return [
-      ...this.pageErrors.map((e) => `page error: ${e}`),
-      ...this.failedRequests.map((r) => `request failed: ${r.url} (${r.why})`),
-      ...this.console
-        .filter((c) => bad.includes(c.type) && !ignore.some((re) => re.test(c.text)))
-        .map((c) => `console.${c.type}: ${c.text}`),
-    ];
-  }
-
-  assertClean(options) {
-    const found = this.problems(options);
-    if (found.length) throw new Error(`the page reported ${found.length} problem(s):\n  ${found.join('\n  ')}\n${this.report()}`);
   }
 
   // Waits until fn (run in the page; a function or an expression) returns
@@ -288,6 +331,14 @@ export class Session {
   // Real key input through the browser; key names as in page.keyboard.
   async press(key, { delay } = {}) {
     await this.page.keyboard.press(key, { delay });
+  }
+
+  keyDown(key) {
+    return this.page.keyboard.down(key);
+  }
+
+  keyUp(key) {
+    return this.page.keyboard.up(key);
   }
 
   async click(selector, { timeout = 10000 } = {}) {
@@ -339,6 +390,7 @@ export class Session {
         live.delete(this.browser);
       }
       if (this.server) await this.server.close();
+      await this.display?.close();
       if (this.profile) {
         fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
         profiles.delete(this.profile);
@@ -348,10 +400,16 @@ export class Session {
   }
 }
 
+// A session in the engine named (chromium by default).
+export async function launch(options = {}) {
+  if (options.engine === 'webkit') return (await import('./webkit.mjs')).WebKitSession.launch(options);
+  return Session.launch(options);
+}
+
 // Opens target in a new session, runs the case, and closes everything
 // whether it passed or not; a failure carries the page log.
 export async function withPage(target, fn, options = {}) {
-  const s = await Session.launch(options);
+  const s = await launch(options);
   try {
     if (target) await s.open(target, options);
     return await fn(s);

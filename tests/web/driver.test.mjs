@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import readline from 'node:readline';
-import { serve, Session, withPage, decodePng, running, WINDOW } from './driver.mjs';
+import { serve, Session, launch, withPage, decodePng, running, ENGINES, WINDOW } from './driver.mjs';
 
 const fixture = fileURLToPath(new URL('./fixture/', import.meta.url));
 
@@ -130,10 +130,20 @@ describe('decodePng', () => {
   });
 });
 
-describe('a page in Chromium', () => {
+// What each engine's WebGL says it is: the same software GL on every machine,
+// so pixels compare. WebKit names no renderer to a page.
+const RENDERER = { chromium: /SwiftShader/, firefox: /llvmpipe/, webkit: /Apple GPU/ };
+// WebKit's window keeps its toolbar's height.
+const VIEWPORT = {
+  chromium: [WINDOW.width, WINDOW.height],
+  firefox: [WINDOW.width, WINDOW.height],
+  webkit: [WINDOW.width, 730],
+};
+
+for (const engine of ENGINES) describe(`a page in ${engine}`, () => {
   let s;
   before(async () => {
-    s = await Session.launch();
+    s = await launch({ engine });
     await s.open(fixture);
   });
   after(() => s?.close());
@@ -142,12 +152,11 @@ describe('a page in Chromium', () => {
     assert.equal(await s.waitFor(() => window.answer, { message: 'the wasm module answered' }), 42);
     assert.equal(await s.waitFor((a, b) => window.answer === a + b && 'sum', { args: [40, 2] }), 'sum');
     assert.equal(await s.waitFor('window.answer === 42 && document.title'), 'driver fixture');
-    assert.deepEqual(await s.page.evaluate(() => [innerWidth, innerHeight]), [WINDOW.width, WINDOW.height]);
-    // The same software GL on every machine, so pixels compare.
-    assert.match(await s.page.evaluate(() => {
+    assert.deepEqual(await s.evaluate(() => [innerWidth, innerHeight]), VIEWPORT[engine]);
+    assert.match(await s.evaluate(() => {
       const gl = document.createElement('canvas').getContext('webgl');
       return gl.getParameter(gl.getExtension('WEBGL_debug_renderer_info').UNMASKED_RENDERER_WEBGL);
-    }), /SwiftShader/);
+    }), RENDERER[engine]);
     t.diagnostic(`launch ${s.timings.launch.toFixed(0)} ms, load ${s.timings.load.toFixed(0)} ms`);
     s.assertClean();
   });
@@ -180,7 +189,7 @@ describe('a page in Chromium', () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-shot-'));
     try {
       const img = decodePng(fs.readFileSync(await s.screenshot(path.join(dir, 'page.png'))));
-      assert.deepEqual([img.width, img.height], [WINDOW.width, WINDOW.height]);
+      assert.deepEqual([img.width, img.height], VIEWPORT[engine]);
       // Canvas at 17 + 3 px border: its first pixel is red.
       assert.deepEqual(img.pixel(20, 20), [255, 0, 0, 255]);
     } finally {
@@ -192,7 +201,7 @@ describe('a page in Chromium', () => {
     await assert.rejects(s.waitFor(() => false, { timeout: 300, message: 'a condition that never comes' }),
       /timed out after 300 ms waiting for: a condition that never comes\npage log:/);
     await assert.rejects(s.waitFor(() => window.nothing.x, { message: 'x' }),
-      /the condition for "x" threw: TypeError: Cannot read properties of undefined/);
+      /the condition for "x" threw: TypeError/);
     await assert.rejects(s.waitFor('window.nothing.x', { timeout: 300 }), /the condition for "window.nothing.x" threw/);
     assert.deepEqual(s.pageErrors, [], 'a throwing condition is no fault of the page');
     await assert.rejects(s.waitForLog(/never said/, { timeout: 300 }), /timed out after 300 ms waiting for a log line matching \/never said\//);
@@ -204,7 +213,7 @@ describe('a page in Chromium', () => {
   });
 
   test('a page error ends a wait at once', async () => {
-    await s.page.evaluate(() => setTimeout(() => { throw new Error('thrown mid-wait'); }, 100));
+    await s.evaluate(() => setTimeout(() => { throw new Error('thrown mid-wait'); }, 100));
     const t0 = Date.now();
     await assert.rejects(s.waitFor(() => false, { timeout: 60000, message: 'nothing' }),
       /page error while waiting for: nothing[^]*thrown mid-wait/);

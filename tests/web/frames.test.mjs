@@ -1,20 +1,21 @@
 // The show's frames in the browser against the native capture's: at the ten
 // positions the GLES layer's frame test uses, tarnwick_web_frames draws each
-// on WebGL (SwiftShader) through the GL 1.1 layer, tarnwick-capture --at draws
-// it on GL 1.1 (Mesa), and the two must agree within that test's bounds.
+// on each engine's WebGL (SwiftShader in Chromium, Mesa's llvmpipe in Firefox
+// and WebKit) through the GL 1.1 layer, tarnwick-capture --at draws it on GL
+// 1.1 (Mesa), and the two must agree within that test's bounds.
 //
 // The capture's pictures are made here under Xvfb, into
 // build-web/web-frames-check/ (TARNWICK_WEB_FRAME_REFS names a folder where
 // they are made already). A frame that fails is left there beside its
-// reference, as ORDER_ROW_web.ppm. TARNWICK_WEB_FRAMES_AT=34:0,36:20 checks
+// reference, as ORDER_ROW_ENGINE.ppm. TARNWICK_WEB_FRAMES_AT=34:0,36:20 checks
 // only those positions, rising: the browser steps to the last of them.
-import { test } from 'node:test';
+import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage, decodePng } from './driver.mjs';
+import { withPage, decodePng, ENGINES } from './driver.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
@@ -105,41 +106,50 @@ function writePpm(file, rgb) {
   fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${WIDTH} ${HEIGHT}\n255\n`), rgb]));
 }
 
-test('the browser draws the show\'s frames as the native capture does', { timeout: 40 * 60000 }, async () => {
-  let started = Date.now();
+before(async () => {
+  const started = Date.now();
   if (!givenReferences) {
     await makeReferences();
     console.log(`frames: the capture's pictures in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
+});
+
+async function framesIn(engine) {
+  const failedFrame = (at) => path.join(references, `${name(at)}_${engine}.ppm`);
   // No frame of an earlier run may be taken for one of this run's.
-  for (const at of POSITIONS) fs.rmSync(path.join(references, `${name(at)}_web.ppm`), { force: true });
-  started = Date.now();
+  for (const at of POSITIONS) fs.rmSync(failedFrame(at), { force: true });
+  const started = Date.now();
   const lines = [];
   let failed = 0;
   await withPage(pageFolder, async (s) => {
     for (const [i, at] of POSITIONS.entries()) {
       const kept = await s.waitFor((n) => window.webFrames.kept.length > n || window.webFrames.done,
                                    { message: `the frame at ${at}`, timeout: 15 * 60000, args: [i] })
-        .then(() => s.page.evaluate((n) => window.webFrames.kept[n], i));
+        .then(() => s.evaluate((n) => window.webFrames.kept[n], i));
       assert.equal(kept, `/frames/${name(at)}.rgb`, `the page kept no frame at ${at}\n${s.report()}`);
-      const rgb = Buffer.from(await s.page.evaluate((file) => window.webFrames.take(file), kept), 'base64');
+      const rgb = Buffer.from(await s.evaluate((file) => window.webFrames.take(file), kept), 'base64');
       assert.equal(rgb.length, WIDTH * HEIGHT * 3);
       const { mean, share, nearbyShare, pass } = compare(rgb, readReference(at));
       const line = `${at.padEnd(5)}  mean difference ${mean.toFixed(3)}  pixels off by more than ${FAR}: ` +
                    `${(share * 100).toFixed(3)} %, from every pixel nearby: ${(nearbyShare * 100).toFixed(3)} %  ` +
                    `${pass ? 'ok' : 'FAILED'}`;
-      console.log(`frames: ${line}`);
+      console.log(`frames: ${engine} ${line}`);
       lines.push(line);
       if (!pass) {
         failed++;
-        writePpm(path.join(references, `${name(at)}_web.ppm`), rgb);
+        writePpm(failedFrame(at), rgb);
       }
     }
     await s.waitFor(() => window.webFrames.done, { message: 'the program\'s end', timeout: 60000 });
-    assert.equal(await s.page.evaluate(() => window.webFrames.code), 0, s.report());
+    assert.equal(await s.evaluate(() => window.webFrames.code), 0, s.report());
     s.assertClean();
-  }, { path: `index.html?fps=${FPS}&at=${POSITIONS.join(',')}` });
-  console.log(`frames: the browser's frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-  assert.equal(failed, 0, `${failed} of the browser's frames differ from the capture's ` +
+  }, { engine, path: `index.html?fps=${FPS}&at=${POSITIONS.join(',')}` });
+  console.log(`frames: ${engine}'s frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  assert.equal(failed, 0, `${failed} of ${engine}'s frames differ from the capture's ` +
                `(left beside them in ${references}):\n  ${lines.join('\n  ')}`);
+}
+
+// The show is stepped, not timed: the engines may draw side by side.
+describe('the browser draws the show\'s frames as the native capture does', { concurrency: true }, () => {
+  for (const engine of ENGINES) test(engine, { timeout: 40 * 60000 }, () => framesIn(engine));
 });

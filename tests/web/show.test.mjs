@@ -1,13 +1,13 @@
-// The show's page in Chromium, as a viewer meets it: what the page shows, the
-// click or key, what follows, and what is left in the page's own folder.
-// TARNWICK_WEB_DIST names the built folder (build-web/dist by default).
-import { test } from 'node:test';
+// The show's page in each browser engine, as a viewer meets it: what the page
+// shows, the click or key, what follows, and what is left in the page's own
+// folder. TARNWICK_WEB_DIST names the built folder (build-web/dist by default).
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage } from './driver.mjs';
+import { withPage, ENGINES } from './driver.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
@@ -16,25 +16,19 @@ const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist
 const dataFiles = ['estrella2.3ds', 'tarnwick.xm', 'tex9.jpg', 'textures'];
 const frames = () => window.tarnwick.frames;
 
+// Whether a fullscreen page may keep Escape for itself (Keyboard Lock).
+const KEEPS_ESCAPE = { chromium: true, firefox: false, webkit: false };
+
 // Runs with the show answered `answer` and drawing; returns the frame count.
 async function startShow(s, answer) {
   await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
   await s.click(answer === 'yes' ? '#yes' : '#no');
   await s.waitFor(() => window.tarnwick.frames >= 10, { message: 'the show drawing', timeout: 60000 });
-  return s.page.evaluate(frames);
-}
-
-// The show reads a key once per frame: held over a few frames, as a finger does.
-async function hold(s, key) {
-  const before = await s.page.evaluate(frames);
-  await s.page.keyboard.down(key);
-  await s.waitFor((n) => window.tarnwick.frames >= n + 3 || window.tarnwick.phase !== 'playing',
-                  { message: `frames while ${key} is held`, args: [before], timeout: 20000 });
-  await s.page.keyboard.up(key);
+  return s.evaluate(frames);
 }
 
 async function moreFrames(s, count, what) {
-  const now = await s.page.evaluate(frames);
+  const now = await s.evaluate(frames);
   await s.waitFor((n) => window.tarnwick.frames >= n, { message: what, args: [now + count], timeout: 30000 });
 }
 
@@ -45,7 +39,7 @@ async function endScreen(s) {
   try {
     await s.waitFor(() => window.tarnwick.phase === 'ended', { message: 'the end screen', timeout: 20000 });
   } catch (e) {
-    const where = await s.page.evaluate(() => {
+    const where = await s.evaluate(() => {
       const t = window.tarnwick;
       let position;
       try {
@@ -61,10 +55,13 @@ async function endScreen(s) {
   }
 }
 
-test('the page loads with its progress bar, unpacks the data, then asks its question', async () => {
+const CASES = [];
+const each = (name, run) => CASES.push({ name, run });
+
+each('the page loads with its progress bar, unpacks the data, then asks its question', async (engine) => {
   await withPage(null, async (s) => {
     // The bar is watched from the first script on: loading is quick here.
-    await s.page.evaluateOnNewDocument(() => {
+    await s.beforeLoad(() => {
       window.progressSeen = [];
       document.addEventListener('DOMContentLoaded', () => {
         const bar = document.getElementById('progress');
@@ -74,7 +71,7 @@ test('the page loads with its progress bar, unpacks the data, then asks its ques
     });
     await s.open(dist);
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
-    const seen = await s.page.evaluate(() => ({
+    const seen = await s.evaluate(() => ({
       progress: window.progressSeen,
       caption: document.getElementById('question-caption').textContent,
       text: document.getElementById('question-text').textContent,
@@ -90,21 +87,27 @@ test('the page loads with its progress bar, unpacks the data, then asks its ques
     assert.deepEqual(seen.files, dataFiles, 'the data program ran before the question');
     assert.equal(seen.frames, 0, 'nothing is drawn before the answer');
     s.assertClean();
-  });
+  }, { engine });
 });
 
-test('No plays the show in the page; Escape ends it, the files go, and it can be played again', async () => {
+each('No plays the show in the page; Escape ends it, the files go, and it can be played again', async (engine) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'no');
-    assert.ok(await s.page.evaluate(notFullscreen), 'the page stays as it is');
+    assert.ok(await s.evaluate(notFullscreen), 'the page stays as it is');
     const pixels = await s.canvasPixels('#canvas');
     assert.ok(pixels.width >= 800 && Math.abs(pixels.width / pixels.height - 4 / 3) < 0.01, 'the canvas keeps 4:3');
     let lit = 0;
     for (let i = 0; i < pixels.data.length; i += 4) if (pixels.data[i] + pixels.data[i + 1] + pixels.data[i + 2] > 48) lit++;
     assert.ok(lit > pixels.width * pixels.height * 0.05, `the show draws (${lit} lit pixels)`);
-    await hold(s, 'Escape');
+    // The player keeps handing the worklet its sound, a queue's depth (1.5 s)
+    // ahead of the ear: a device's account the player misreads stops it.
+    await s.waitFor(() => {
+      const audio = window.tarnwick.module.audio;
+      return audio.handed / audio.context.sampleRate > 6 && audio.underflows === 0;
+    }, { message: 'six seconds of sound handed to the worklet, none run dry', timeout: 30000 });
+    await s.hold('Escape');
     await endScreen(s);
-    const after = await s.page.evaluate(() => ({
+    const after = await s.evaluate(() => ({
       code: window.tarnwick.exitCode,
       files: window.tarnwick.files(),
       again: !document.getElementById('ended').hidden && !!document.getElementById('again'),
@@ -113,52 +116,65 @@ test('No plays the show in the page; Escape ends it, the files go, and it can be
     s.assertClean();
     await s.click('#again');
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question again', timeout: 120000 });
-  });
+  }, { engine });
 });
 
-test('Yes goes fullscreen; F1 switches to the page and back with the music going on', async () => {
+each('Yes goes fullscreen; F1 switches to the page and back with the music going on', async (engine) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'yes');
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
+    // The answer was the viewer's last touch: the music starts from it alone,
+    // as soon as the browser has opened its output.
+    await s.waitFor(() => window.tarnwick.module.audio?.context.state === 'running',
+                    { message: 'the music starting without another key or click', timeout: 10000 });
     // The page's one AudioContext, noted before the switches: the music goes on
     // in it, its clock running on past the time noted, through both.
-    const first = await s.page.evaluate(() => {
+    const first = await s.evaluate(() => {
       window.firstContext = window.tarnwick.module.audio.context;
-      return { state: window.firstContext.state, time: window.firstContext.currentTime };
+      return { time: window.firstContext.currentTime };
     });
-    assert.equal(first.state, 'running');
     const goesOn = (after) => {
       const context = window.tarnwick.module.audio.context;
       return context === window.firstContext && context.state === 'running' && context.currentTime > after + 0.5;
     };
 
-    await hold(s, 'F1');
+    await s.hold('F1');
     await s.waitFor(notFullscreen, { message: 'the page after F1', timeout: 10000 });
     await moreFrames(s, 10, 'frames in the page');
     await s.waitFor(goesOn, { message: 'the music going on in the page', args: [first.time], timeout: 20000 });
 
-    const windowed = await s.page.evaluate(() => window.firstContext.currentTime);
-    await hold(s, 'F1');
+    const windowed = await s.evaluate(() => window.firstContext.currentTime);
+    await s.hold('F1');
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen after F1', timeout: 10000 });
     await moreFrames(s, 10, 'frames in fullscreen again');
     await s.waitFor(goesOn, { message: 'the music going on in fullscreen', args: [windowed], timeout: 20000 });
     s.assertClean();
-  });
+  }, { engine });
 });
 
-test('Escape in fullscreen ends the show where the browser lets the page keep the key', async () => {
+// Where the browser keeps Escape for itself, the first leaves fullscreen and
+// the show plays on in the page; the next ends it.
+each('Escape in fullscreen ends the show, at once where the page may keep the key', async (engine) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'yes');
-    await s.waitFor(() => window.tarnwick.escapeKept, { message: 'the keyboard lock', timeout: 10000 });
-    await hold(s, 'Escape');
+    if (KEEPS_ESCAPE[engine]) {
+      await s.waitFor(() => window.tarnwick.escapeKept, { message: 'the keyboard lock', timeout: 10000 });
+    } else {
+      await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
+      await s.hold('Escape');
+      await s.waitFor(notFullscreen, { message: 'the page after the first Escape', timeout: 10000 });
+      await moreFrames(s, 10, 'the show going on in the page');
+      assert.equal(await s.evaluate(() => window.tarnwick.phase), 'playing');
+    }
+    await s.hold('Escape');
     await endScreen(s);
-    assert.ok(await s.page.evaluate(notFullscreen), 'the end screen is in the page');
-    assert.deepEqual(await s.page.evaluate(() => window.tarnwick.files()), []);
+    assert.ok(await s.evaluate(notFullscreen), 'the end screen is in the page');
+    assert.deepEqual(await s.evaluate(() => window.tarnwick.files()), []);
     s.assertClean();
-  });
+  }, { engine });
 });
 
-test('a damaged archive gives its message on the page', async () => {
+each('a damaged archive gives its message on the page', async (engine) => {
   // The archive rides inside the module: one byte of it flipped in a copy.
   const archive = fs.readFileSync(path.join(root, 'build', 'data', 'tarnwick.arc'));
   const wasm = fs.readFileSync(path.join(dist, 'tarnwick.wasm'));
@@ -174,7 +190,7 @@ test('a damaged archive gives its message on the page', async () => {
       await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
       await s.click('#no');
       await s.waitFor(() => window.tarnwick.phase === 'error', { message: 'the error', timeout: 60000 });
-      const shown = await s.page.evaluate(() => ({
+      const shown = await s.evaluate(() => ({
         text: document.getElementById('error-text').textContent,
         visible: !document.getElementById('error').hidden,
         files: window.tarnwick.files(),
@@ -183,8 +199,16 @@ test('a damaged archive gives its message on the page', async () => {
       assert.match(shown.text, /cant open textures!/);
       assert.deepEqual(shown.files, [], 'nothing of a damaged archive is written');
       assert.ok(s.lines().some((l) => /Tarnwick\.dat: /.test(l)), `the data program said why\n${s.report()}`);
-    });
+      // The show stops by exit() here too, with nothing uncaught left behind.
+      s.assertClean();
+    }, { engine });
   } finally {
     fs.rmSync(copy, { recursive: true, force: true });
   }
 });
+
+for (const engine of ENGINES) {
+  describe(engine, () => {
+    for (const { name, run } of CASES) test(name, () => run(engine));
+  });
+}

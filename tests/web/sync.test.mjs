@@ -11,11 +11,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage } from './driver.mjs';
+import { withPage, ENGINES } from './driver.mjs';
+import { rowWatcher, takeRows, rowsText, figure, startListener } from './rows.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
 const heardRows = process.env.TARNWICK_HEARD_ROWS || path.join(root, 'build', 'bin', 'web_heard_rows');
+const heardAtServer = process.env.TARNWICK_SYNC_HEARD || path.join(root, 'build', 'bin', 'web_sync_heard');
 const SECONDS = 30;
 // A row is timed only where the watcher looked just before it changed; a busy
 // page gives it fewer such looks, so it records on until it has this many.
@@ -23,7 +25,7 @@ const PROMPT_ROWS = 150;
 
 // Runs in the page before its own scripts.
 function installTap() {
-  const tap = { chunks: [], start: null, gaps: [], stamps: [], rows: [], prompt: 0, stop: false };
+  const tap = { chunks: [], start: null, gaps: [], stamps: [], stop: false };
   tap.seconds = () => tap.chunks.length * 4096 / 44100;
   window.syncTap = tap;
   // The processor sees every render quantum in turn: a frame of the recording
@@ -88,35 +90,17 @@ function installTap() {
     return result;
   };
 
-  // The rows as the show reports them, looked at whenever the page is idle,
-  // and the context's heard instant against the page's clock.
+  // The context's heard instant against the page's clock, as the rows are
+  // looked at. Until its output has started, Chromium pairs a context time
+  // with a page time of 0: such a stamp dates nothing.
   function watch(context) {
-    let before = performance.now(), lastStamp = 0;
-    const look = () => {
-      if (tap.stop) return;
-      const now = performance.now();
-      const position = window.tarnwick.module._tarnwick_music_position();
-      const after = performance.now();
-      const last = tap.rows.at(-1);
-      if (!last || last[0] !== position) {
-        tap.rows.push([position, after / 1000, before / 1000]);
-        // As web_heard_rows judges a look prompt.
-        if (after - before <= 2) ++tap.prompt;
-      }
-      before = now;
-      if (now - lastStamp > 50) {
-        // Until its output has started, Chromium pairs a context time with
-        // a page time of 0: such a stamp dates nothing.
-        const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime > 0 && stamp.performanceTime > 0)
-          tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
-        lastStamp = now;
-      }
-      // Only when the page has nothing else to do: the watcher must not
-      // take the frames' or the music's turn.
-      scheduler.postTask(look, { priority: 'background' });
-    };
-    look();
+    let lastStamp = 0;
+    window.watchRows('page', (now) => {
+      if (now - lastStamp <= 0.05) return;
+      const stamp = context.getOutputTimestamp();
+      if (stamp.contextTime > 0 && stamp.performanceTime > 0) tap.stamps.push([stamp.contextTime, stamp.performanceTime / 1000]);
+      lastStamp = now;
+    });
   }
 }
 
@@ -124,6 +108,7 @@ function installTap() {
 function takeTap() {
   const tap = window.syncTap;
   tap.stop = true;
+  window.syncRows.stop = true;
   const frames = tap.chunks.reduce((n, c) => n + c.length, 0);
   const all = new Uint8Array(frames * 2);
   let at = 0;
@@ -136,52 +121,110 @@ function takeTap() {
     for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(binary);
   };
-  return { audio: base64(all), seconds: tap.seconds(), start: tap.start, gaps: tap.gaps, stamps: tap.stamps, rows: tap.rows,
+  return { audio: base64(all), seconds: tap.seconds(), start: tap.start, gaps: tap.gaps, stamps: tap.stamps,
+           rows: window.syncRows.rows,
            underflows: window.tarnwick.module.audio.underflows,
            module: base64(window.tarnwick.module.FS.readFile('/show/tarnwick.xm')) };
 }
 
-test(`the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s or more`, async () => {
-  await withPage(null, async (s) => {
-    await s.page.evaluateOnNewDocument(installTap);
-    await s.open(dist);
-    await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
-    await s.click('#no');
-    await s.waitFor((least) => window.syncTap.seconds() >= least,
-                    { message: `${SECONDS} s recorded`, args: [SECONDS], timeout: (SECONDS + 60) * 1000 });
-    // Then on until enough rows were seen promptly, or five times as long.
-    await s.waitFor((rows, most) => window.syncTap.prompt >= rows || window.syncTap.seconds() >= most,
-                    { message: `${PROMPT_ROWS} rows seen promptly or ${5 * SECONDS} s recorded`,
-                      args: [PROMPT_ROWS, 5 * SECONDS], timeout: (5 * SECONDS + 60) * 1000 });
-    const got = await s.page.evaluate(takeTap);
-    s.assertClean();
+// The case's limits on a line of web_heard_rows or web_sync_heard.
+function judge(line, underflows) {
+  assert.ok(figure(line, 'rows') >= 100, 'enough rows placed to judge');
+  assert.ok(figure(line, 'median') <= 5, 'the median within 5 ms');
+  assert.ok(figure(line, 'p99') <= 10, 'the 99th percentile within 10 ms');
+  assert.equal(figure(line, 'jumps'), 0, 'the sound did not jump');
+  assert.equal(figure(line, 'silent_10ms_blocks'), 0, 'nothing went silent');
+  assert.equal(underflows, 0, 'the player did not run dry');
+}
 
-    assert.deepEqual(got.gaps, [], 'the tap saw every render quantum');
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-sync-'));
-    let kept = false;
-    try {
-      fs.writeFileSync(path.join(dir, 'tap.raw'), Buffer.from(got.audio, 'base64'));
-      fs.writeFileSync(path.join(dir, 'tap.txt'),
-                       [`start ${got.start}`, ...got.stamps.map(([c, p]) => `stamp ${c} ${p}`)].join('\n') + '\n');
-      fs.writeFileSync(path.join(dir, 'rows.txt'),
-                       got.rows.map(([p, at, before]) => `${p >> 8} ${p & 255} ${at} ${before}`).join('\n') + '\n');
-      fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
-      const line = execFileSync(heardRows, [path.join(dir, 'tarnwick.xm'), dir], { encoding: 'utf8' });
-      console.log(`# ${line.trim()} | the worklet ran dry ${got.underflows} times | ${got.seconds.toFixed(1)} s recorded`);
-      const figure = (name) => Number(line.match(new RegExp(`${name} ([-+0-9.]+)`))[1]);
-      assert.ok(figure('rows') >= 100, 'enough rows placed to judge');
-      assert.ok(figure('median') <= 5, 'the median within 5 ms');
-      assert.ok(figure('p99') <= 10, 'the 99th percentile within 10 ms');
-      assert.equal(figure('jumps'), 0, 'the sound did not jump');
-      assert.equal(figure('silent_10ms_blocks'), 0, 'nothing went silent');
-      assert.equal(got.underflows, 0, 'the player did not run dry');
-    } catch (error) {
-      // What the page played and reported stays for a look at the cause.
-      kept = true;
-      console.log(`# the tap, the stamps and the rows are kept in ${dir}`);
-      throw error;
-    } finally {
-      if (!kept) fs.rmSync(dir, { recursive: true, force: true });
-    }
+// Runs fn(dir) in a folder that is kept, and named, when it throws: what the
+// page played and reported stays for a look at the cause.
+async function keptOnFailure(what, fn) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-sync-'));
+  try {
+    await fn(dir);
+    fs.rmSync(dir, { recursive: true, force: true });
+  } catch (error) {
+    console.log(`# ${what} kept in ${dir}`);
+    throw error;
+  }
+}
+
+// The tap in the page's graph, dated by the output's own account.
+const byTap = (engine) => withPage(null, async (s) => {
+  await s.beforeLoad(rowWatcher);
+  await s.beforeLoad(installTap);
+  await s.open(dist);
+  await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+  await s.click('#no');
+  await s.waitFor((least) => window.syncTap.seconds() >= least,
+                  { message: `${SECONDS} s recorded`, args: [SECONDS], timeout: (SECONDS + 60) * 1000 });
+  // Then on until enough rows were seen promptly, or five times as long.
+  await s.waitFor((rows, most) => window.syncRows.prompt >= rows || window.syncTap.seconds() >= most,
+                  { message: `${PROMPT_ROWS} rows seen promptly or ${5 * SECONDS} s recorded`,
+                    args: [PROMPT_ROWS, 5 * SECONDS], timeout: (5 * SECONDS + 60) * 1000 });
+  const got = await s.evaluate(takeTap);
+  s.assertClean();
+
+  assert.deepEqual(got.gaps, [], 'the tap saw every render quantum');
+  await keptOnFailure('the tap, the stamps and the rows are', async (dir) => {
+    fs.writeFileSync(path.join(dir, 'tap.raw'), Buffer.from(got.audio, 'base64'));
+    fs.writeFileSync(path.join(dir, 'tap.txt'),
+                     [`start ${got.start}`, ...got.stamps.map(([c, p]) => `stamp ${c} ${p}`)].join('\n') + '\n');
+    fs.writeFileSync(path.join(dir, 'rows.txt'), rowsText(got.rows));
+    fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
+    const line = execFileSync(heardRows, [path.join(dir, 'tarnwick.xm'), dir], { encoding: 'utf8' });
+    console.log(`# ${engine}: ${line.trim()} | the worklet ran dry ${got.underflows} times | ${got.seconds.toFixed(1)} s recorded`);
+    judge(line, got.underflows);
   });
+}, { engine });
+
+// The sound server's monitor, where the browser's sink is recorded, dated by
+// the machine's clock as the rows are.
+const byMonitor = (engine) => keptOnFailure('the recording and the rows are', async (dir) => {
+  const listener = await startListener(heardAtServer, dir);
+  try {
+    await withPage(null, async (s) => {
+      await s.beforeLoad(rowWatcher);
+      await s.open(dist);
+      await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+      await s.evaluate(() => window.watchRows('epoch'));
+      await s.click('#no');
+      await s.waitFor((least) => window.syncRows.rows.length > 2 &&
+                                 window.syncRows.rows.at(-1)[1] - window.syncRows.rows[1][1] >= least,
+                      { message: `${SECONDS} s of rows`, args: [SECONDS], timeout: (SECONDS + 60) * 1000 });
+      await s.waitFor((rows, most) => window.syncRows.prompt >= rows ||
+                                      window.syncRows.rows.at(-1)[1] - window.syncRows.rows[1][1] >= most,
+                      { message: `${PROMPT_ROWS} rows seen promptly or ${5 * SECONDS} s of rows`,
+                        args: [PROMPT_ROWS, 5 * SECONDS], timeout: (5 * SECONDS + 60) * 1000 });
+      const got = await s.evaluate(takeRows);
+      s.assertClean();
+      fs.writeFileSync(path.join(dir, 'rows.txt'), rowsText(got.rows));
+      fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
+      // While the page still plays: a closed browser's silence is no drop-out.
+      const line = await listener.finish();
+      console.log(`# ${engine}: ${line.trim()} | the worklet ran dry ${got.underflows} times`);
+      judge(line, got.underflows);
+    }, { engine, env: { ...process.env, PULSE_SINK: listener.sink } });
+  } finally {
+    listener.kill();
+  }
 });
+
+// Where the output's own account dates a tap in the page's graph, the tap;
+// elsewhere the sound server's monitor.
+const WAY = { chromium: byTap, firefox: byMonitor, webkit: byMonitor };
+// Engines that run the case and are known to miss its limits, and why: the
+// run reports them apart and they do not fail it.
+const TODO = {
+  firefox: 'Firefox\'s account of its output is its context\'s clock 20 ms back, stepping with its 20 ms callback, ' +
+           'without the output latency it states: the rows come 5 to 14 ms (median) before they are heard, ' +
+           'p99 33 to 43 ms',
+  webkit: 'WebKitGTK states no output latency (0) and its account runs at twice the page\'s clock: the rows come ' +
+          'about 67 ms before they are heard',
+};
+
+for (const engine of ENGINES) {
+  test(`${engine}: the rows the show reports are heard within 5 ms (median), 10 ms (p99) over ${SECONDS} s or more`,
+       { todo: TODO[engine] }, () => WAY[engine](engine));
+}

@@ -1,6 +1,6 @@
 // The show's page on screens of other sizes and pixel densities, in Chromium:
 // the canvas draws at the screen's own pixels, its 4:3 box sits centred
-// inside the viewport, and the page never scrolls, on a desktop (answered by
+// inside the viewport, the show's picture fills it, and the page never scrolls, on a desktop (answered by
 // a click) and on an emulated phone (answered by a tap), as the screen is
 // resized or turned. TARNWICK_WEB_DIST names the built folder.
 import { test, describe } from 'node:test';
@@ -57,6 +57,36 @@ function checkScreen(f, fills, what) {
   assert.deepEqual(f.scrolled, { x: 0, y: 0 }, `not scrolled ${at}`);
 }
 
+// Where the canvas shows anything but black, in CSS pixels. The show opens on
+// a picture as wide as its frame and centred in it: drawn at an old size, or
+// on a viewport left at one, it would keep to a corner.
+async function litBox(s) {
+  const img = await s.canvasPixels('#canvas');
+  const channels = img.data.length / (img.width * img.height);
+  const lit = { left: img.width, top: img.height, right: -1, bottom: -1 };
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const p = (y * img.width + x) * channels;
+      if (img.data[p] + img.data[p + 1] + img.data[p + 2] <= 30) continue;
+      lit.left = Math.min(lit.left, x);
+      lit.right = Math.max(lit.right, x);
+      lit.top = Math.min(lit.top, y);
+      lit.bottom = Math.max(lit.bottom, y);
+    }
+  }
+  return { width: img.width, height: img.height, lit };
+}
+
+// The screenshot's pixels meet the buffer's only within a pixel or two where
+// the box's CSS size is not whole in device pixels.
+const EDGE = 4;
+
+function checkPicture({ width, height, lit }, what) {
+  const at = `${what}: ${width} x ${height} shown, lit ${JSON.stringify(lit)}`;
+  assert.ok(lit.left <= EDGE && lit.right >= width - 1 - EDGE, `the picture across the whole canvas ${at}`);
+  assert.ok(lit.bottom > lit.top && Math.abs(lit.top + lit.bottom - (height - 1)) <= EDGE, `the picture centred ${at}`);
+}
+
 async function question(s) {
   await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
 }
@@ -98,6 +128,7 @@ describe('the page on other screens, in Chromium', () => {
     for (const screen of DESKTOPS) {
       await s.page.setViewport(screen.viewport);
       checkScreen(await settledFigures(s, `at ${screen.name}`), screen.fills, screen.name);
+      checkPicture(await litBox(s), screen.name);
     }
     s.assertClean();
   }));
@@ -121,6 +152,7 @@ describe('the page on other screens, in Chromium', () => {
       await s.page.emulate(held.device);
       const f = await settledFigures(s, `held ${held.name}`);
       checkScreen(f, held.fills, `held ${held.name}`);
+      checkPicture(await litBox(s), `held ${held.name}`);
       // A finger drawn across the stage scrolls, zooms and selects nothing.
       const mid = { x: f.viewport.width / 2, y: f.viewport.height / 2 };
       await s.page.touchscreen.touchStart(mid.x, mid.y);
@@ -150,6 +182,7 @@ describe('the page on other screens, in Chromium', () => {
     await s.open(dist);
     await tapYes(s);
     checkScreen(await settledFigures(s, 'in the page'), 'width', 'upright in the page');
+    checkPicture(await litBox(s), 'upright in the page');
     const shown = await s.evaluate(() => window.tarnwick.frames);
     await s.waitFor((n) => window.tarnwick.frames >= n, { message: 'the show going on', args: [shown + 30], timeout: 30000 });
     s.assertClean();

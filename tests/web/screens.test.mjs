@@ -28,24 +28,27 @@ function screenFigures() {
   };
 }
 
-// Once the show has taken the size the page measured, the figures of it;
-// a buffer that never follows fails here.
-async function settledFigures(s, what) {
-  await s.waitFor(() => {
+// Once the show has taken the size the page measured (its displayed size x
+// devicePixelRatio, or `capped`), the figures of it; a buffer that never
+// follows fails here.
+async function settledFigures(s, what, capped) {
+  await s.waitFor((cap) => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
     const near = (a, b) => Math.abs(a - b) <= 1;
-    return near(canvas.width, box.width * devicePixelRatio) && near(canvas.height, box.height * devicePixelRatio);
-  }, { message: `the drawing buffer at the canvas's displayed size x devicePixelRatio ${what}`, timeout: 20000 });
+    const want = cap || { width: box.width * devicePixelRatio, height: box.height * devicePixelRatio };
+    return near(canvas.width, want.width) && near(canvas.height, want.height);
+  }, { message: `the drawing buffer at ${capped ? JSON.stringify(capped) : 'the canvas\'s displayed size x devicePixelRatio'} ${what}`,
+       timeout: 20000, args: [capped] });
   return s.evaluate(screenFigures);
 }
 
 // `fills` says which of the viewport's sides the 4:3 box reaches.
-function checkScreen(f, fills, what) {
+function checkScreen(f, fills, what, capped) {
   const at = `${what}: ${JSON.stringify(f)}`;
   const close = (a, b, why) => assert.ok(Math.abs(a - b) <= 1, `${why} (${a} against ${b}) ${at}`);
-  close(f.buffer.width, f.box.width * f.dpr, 'the buffer\'s width');
-  close(f.buffer.height, f.box.height * f.dpr, 'the buffer\'s height');
+  close(f.buffer.width, capped ? capped.width : f.box.width * f.dpr, 'the buffer\'s width');
+  close(f.buffer.height, capped ? capped.height : f.box.height * f.dpr, 'the buffer\'s height');
   close(f.box.width * 3, f.box.height * 4, 'a 4:3 box');
   assert.ok(f.box.x >= -0.5 && f.box.y >= -0.5 && f.box.x + f.box.width <= f.viewport.width + 0.5 &&
             f.box.y + f.box.height <= f.viewport.height + 0.5, `the box inside the viewport ${at}`);
@@ -100,6 +103,10 @@ const DESKTOPS = [
   { name: '1920 x 1080 at dpr 1', viewport: { width: 1920, height: 1080, deviceScaleFactor: 1 }, fills: 'height' },
   { name: '1280 x 800 at dpr 2', viewport: { width: 1280, height: 800, deviceScaleFactor: 2 }, fills: 'height' },
   { name: '1000 x 900 at dpr 1.5', viewport: { width: 1000, height: 900, deviceScaleFactor: 1.5 }, fills: 'width' },
+  // 4320 x 3240 device pixels: drawn at the page's cap, the picture of a
+  // 3840 x 2160 display, and shown stretched to the box.
+  { name: '1920 x 1080 at dpr 3', viewport: { width: 1920, height: 1080, deviceScaleFactor: 3 }, fills: 'height',
+    capped: { width: 2880, height: 2160 } },
 ];
 
 // Held across first, then turned upright, where the picture fills the width.
@@ -127,7 +134,7 @@ describe('the page on other screens, in Chromium', () => {
     await drawing(s);
     for (const screen of DESKTOPS) {
       await s.page.setViewport(screen.viewport);
-      checkScreen(await settledFigures(s, `at ${screen.name}`), screen.fills, screen.name);
+      checkScreen(await settledFigures(s, `at ${screen.name}`, screen.capped), screen.fills, screen.name, screen.capped);
       checkPicture(await litBox(s), screen.name);
     }
     s.assertClean();

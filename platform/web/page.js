@@ -111,7 +111,8 @@
   // picture of a 3840 x 2160 display, the largest one the show is measured to
   // keep its frame rate at, and at what WebGL can draw into.
   const drawing = { width: 800, height: 600 };
-  const largest = (() => {
+  let largest = null;
+  const largestDrawn = () => {
     const cap = { width: 2880, height: 2160 };
     const gl = document.createElement("canvas").getContext("webgl");
     if (!gl) return cap;
@@ -121,8 +122,11 @@
                     lineWidths: Array.from(gl.getParameter(gl.ALIASED_LINE_WIDTH_RANGE)) };
     gl.getExtension("WEBGL_lose_context")?.loseContext();
     return { width: Math.min(cap.width, viewport[0], buffer), height: Math.min(cap.height, viewport[1], buffer) };
-  })();
+  };
+  // Asked once the canvas is laid out: a context made while the page still
+  // loads held its first steps back behind the download.
   function measure(width, height) {
+    largest ??= largestDrawn();
     const shrink = Math.min(1, largest.width / width, largest.height / height);
     drawing.width = Math.max(1, Math.round(width * shrink));
     drawing.height = Math.max(1, Math.round(height * shrink));

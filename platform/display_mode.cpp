@@ -7,3 +7,5 @@ Uint32 CoveringWindowFlags() { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
 void CoverDisplay(bool) {}
 
 Uint32 ResizableWindowFlags() { return SDL_WINDOW_RESIZABLE; }
+
+void FollowOutsideSize(SDL_Window*) {}

@@ -14,3 +14,16 @@ void CoverDisplay(bool cover) { SetPageFullscreen(cover); }
 // The page sizes the canvas; SDL's resizable window would size it to the
 // browser's window instead.
 Uint32 ResizableWindowFlags() { return 0; }
+
+// The page measures the canvas in the screen's pixels (page.js); SDL sets the
+// drawing buffer to the window's size, which the show then draws at.
+EM_JS(int, PageCanvasWidth, (), { return Module["page"].drawingSize().width; });
+EM_JS(int, PageCanvasHeight, (), { return Module["page"].drawingSize().height; });
+
+void FollowOutsideSize(SDL_Window* window) {
+    const int width = PageCanvasWidth(), height = PageCanvasHeight();
+    int now_width = 0, now_height = 0;
+    SDL_GetWindowSize(window, &now_width, &now_height);
+    if (width > 0 && height > 0 && (width != now_width || height != now_height))
+        SDL_SetWindowSize(window, width, height);
+}

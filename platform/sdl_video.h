@@ -57,3 +57,7 @@ void AwaitNextFrame();
 Uint32 CoveringWindowFlags();
 Uint32 ResizableWindowFlags();
 void CoverDisplay(bool cover);
+// Before the system's events are read: where something other than the viewer's
+// window manager sizes the window (a page its canvas), the window takes that
+// size, which reaches the show as a resize.
+void FollowOutsideSize(SDL_Window* window);

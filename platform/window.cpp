@@ -162,6 +162,7 @@ void LookForKeysLetGo() {
 
 void FetchSystemEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    for (auto& window : windows) FollowOutsideSize(window->sdl_window);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
     LookForKeysLetGo();

@@ -32,6 +32,7 @@
     X(void, Flush, (void))                                                                                    \
     X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                        \
     X(void, GenTextures, (GLsizei n, GLuint * textures))                                                      \
+    X(void, GetFloatv, (GLenum pname, GLfloat * data))                                                        \
     X(void, GetIntegerv, (GLenum pname, GLint * data))                                                        \
     X(void, GetProgramInfoLog, (GLuint program, GLsizei size, GLsizei * length, GLchar * log))                \
     X(void, GetProgramiv, (GLuint program, GLenum pname, GLint * params))                                     \

@@ -2,11 +2,13 @@
 // are drawn.
 #include "platform/gl_es/state.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/gl_es/api.h"
+#include "platform/gl_es/wide_lines.h"
 
 namespace gles {
 namespace {
@@ -106,6 +108,12 @@ struct State {
     bool alpha_test = false, lighting = false, map2_vertex_3 = false, map2_texture_coord_2 = false;
     bool flat = false;
     float point_size = 1;
+    float line_width = 1;
+    // The widest line the driver draws itself, and the viewport wider ones
+    // are laid out in.
+    float widest_line = 1;
+    GLint viewport[4] = {};
+    std::vector<Vertex> widened;
     GLint pack_alignment = 4;
     std::vector<uint8_t> read_buffer;
 };
@@ -205,15 +213,19 @@ bool StartState(const char** failure) {
     es.VertexAttribPointer(kTex1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tex[1])));
     es.VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, normal)));
     for (GLuint i = 0; i < 5; ++i) es.EnableVertexAttribArray(i);
+    GLfloat widths[2] = {1, 1};
+    es.GetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, widths);
+    state.widest_line = widths[1];
+    es.GetIntegerv(GL_VIEWPORT, state.viewport);
     return true;
 }
 
-void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
-    if (vertices.empty()) return;
+namespace {
+
+void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
     const Program& p = state.program;
     Uniforms& u = state.uniforms;
     const EsMatrix& modelview = state.modelview.Top();
-    const EsMatrix mvp = state.projection.Top() * modelview;
     if (Changed(u.mvp, mvp.m, 16)) es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
     bool sphere_any = false;
     for (int unit = 0; unit < kUnits; ++unit) {
@@ -233,6 +245,17 @@ void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
     es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                   GL_STREAM_DRAW);
     es.DrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+}  // namespace
+
+void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
+    if (vertices.empty()) return;
+    const EsMatrix mvp = state.projection.Top() * state.modelview.Top();
+    if (mode != GL_LINES || std::round(state.line_width) <= state.widest_line) return DrawWith(mvp, mode, vertices);
+    state.widened.clear();
+    WidenLines(vertices, mvp, state.line_width, state.viewport[2], state.viewport[3], &state.widened);
+    if (!state.widened.empty()) DrawWith(EsMatrix::Identity(), GL_TRIANGLES, state.widened);
 }
 
 void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentStack().Top() * m; }
@@ -260,7 +283,13 @@ void glDepthFunc(GLenum func) { es.DepthFunc(func); }
 void glClear(GLbitfield mask) { es.Clear(mask); }
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { es.ClearColor(red, green, blue, alpha); }
 void glClearDepth(GLclampd depth) { es.ClearDepthf(static_cast<GLfloat>(depth)); }
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) { es.Viewport(x, y, width, height); }
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    state.viewport[0] = x;
+    state.viewport[1] = y;
+    state.viewport[2] = width;
+    state.viewport[3] = height;
+    es.Viewport(x, y, width, height);
+}
 void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) { es.Scissor(x, y, width, height); }
 void glShadeModel(GLenum mode) { state.flat = mode == GL_FLAT; }
 // GLES 2 interpolates in perspective always, the nicest there is.
@@ -268,7 +297,10 @@ void glHint(GLenum, GLenum) {}
 void glFlush() { es.Flush(); }
 void glFinish() { es.Finish(); }
 void glPointSize(GLfloat size) { state.point_size = size; }
-void glLineWidth(GLfloat width) { es.LineWidth(width); }
+void glLineWidth(GLfloat width) {
+    state.line_width = width;
+    es.LineWidth(width);
+}
 
 void glGetIntegerv(GLenum pname, GLint* params) {
     if (pname == GL_MATRIX_MODE)

@@ -103,6 +103,55 @@
     }
   }
 
+  // The canvas's drawing buffer in the screen's own pixels, so that lines and
+  // text are as sharp as the screen: its CSS box times devicePixelRatio,
+  // exact where the browser reports the box in device pixels. An emulated
+  // screen's device pixels may be the CSS ones whatever its ratio: the ratio
+  // the page is told wins. Capped at the
+  // picture of a 3840 x 2160 display, the largest one the show is measured to
+  // keep its frame rate at, and at what WebGL can draw into.
+  const drawing = { width: 800, height: 600 };
+  let largest = null;
+  const largestDrawn = () => {
+    const cap = { width: 2880, height: 2160 };
+    const gl = document.createElement("canvas").getContext("webgl");
+    if (!gl) return cap;
+    const viewport = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+    const buffer = gl.getParameter(gl.MAX_RENDERBUFFER_SIZE);
+    state.webgl = { maxViewport: Array.from(viewport), maxRenderbuffer: buffer,
+                    lineWidths: Array.from(gl.getParameter(gl.ALIASED_LINE_WIDTH_RANGE)) };
+    gl.getExtension("WEBGL_lose_context")?.loseContext();
+    return { width: Math.min(cap.width, viewport[0], buffer), height: Math.min(cap.height, viewport[1], buffer) };
+  };
+  // Asked once the canvas is laid out: a context made while the page still
+  // loads held its first steps back behind the download.
+  function measure(width, height) {
+    largest ??= largestDrawn();
+    const shrink = Math.min(1, largest.width / width, largest.height / height);
+    drawing.width = Math.max(1, Math.round(width * shrink));
+    drawing.height = Math.max(1, Math.round(height * shrink));
+  }
+  const canvasBox = new ResizeObserver(([entry]) => {
+    const box = entry.contentBoxSize ? entry.contentBoxSize[0] : null;
+    const width = box ? box.inlineSize * devicePixelRatio : entry.contentRect.width * devicePixelRatio;
+    const height = box ? box.blockSize * devicePixelRatio : entry.contentRect.height * devicePixelRatio;
+    const device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1)
+      measure(device.inlineSize, device.blockSize);
+    else measure(width, height);
+  });
+  try {
+    canvasBox.observe($("canvas"), { box: "device-pixel-content-box" });
+  } catch (error) {
+    canvasBox.observe($("canvas"));
+  }
+  state.drawing = drawing;
+
+  // A phone turned to landscape shows the picture at its largest.
+  function turnAcross() {
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
+  }
+
   // What the show's platform layer calls as Module.page.
   const page = {
     ask(caption, text) {
@@ -133,8 +182,12 @@
       showMessage(caption, text);
     },
     fullscreen(on) {
-      if (on && !document.fullscreenElement) {
-        $("stage").requestFullscreen({ navigationUI: "hide" }).then(keepEscape, () => {});
+      // Without element fullscreen (an iPhone) the stage fills the page as it is.
+      if (on && !document.fullscreenElement && $("stage").requestFullscreen) {
+        $("stage").requestFullscreen({ navigationUI: "hide" }).then(() => {
+          keepEscape();
+          turnAcross();
+        }, () => {});
       } else if (!on && document.fullscreenElement) {
         if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
         document.exitFullscreen().catch(() => {});
@@ -145,6 +198,9 @@
       if (gestureContext && !context) gestureContext.close();
       gestureContext = null;
       return context;
+    },
+    drawingSize() {
+      return drawing;
     },
     frameShown() {
       state.frames += 1;

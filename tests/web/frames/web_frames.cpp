@@ -2,8 +2,9 @@
 // WebGL canvas through the GL 1.1 layer and stepped as the capture tool steps a
 // still: frames not kept draw only the corner the show copies, each kept frame
 // is read back and left in the page's file system for the browser case.
-//   tarnwick_web_frames FPS ORDER:ROW...
+//   tarnwick_web_frames FPS WIDTHxHEIGHT ORDER:ROW...
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
 #include <GL/gl.h>
@@ -17,6 +18,7 @@
 
 #include "demo/demo.h"
 #include "diag/display.h"
+#include "harness/frame_size.h"
 #include "harness/run_folder.h"
 #include "harness/show_position.h"
 #include "harness/show_stepper.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
 // The page stays alive between yields; its timers run no faster than this.
 constexpr double kYieldMs = 200;
 
@@ -49,13 +50,13 @@ bool StartCanvasGl() {
 }
 
 // RGB rows, top first, as the capture tool writes them.
-bool KeepFrame(ShowPosition at) {
-    const size_t row = static_cast<size_t>(kWidth) * 3;
-    std::vector<uint8_t> bottom_first(row * kHeight), rgb(row * kHeight);
+bool KeepFrame(FrameSize size, ShowPosition at) {
+    const size_t row = static_cast<size_t>(size.width) * 3;
+    std::vector<uint8_t> bottom_first(row * size.height), rgb(row * size.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottom_first.data());
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(bottom_first.data() + row * (kHeight - 1 - y), row, rgb.data() + row * y);
+    glReadPixels(0, 0, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, bottom_first.data());
+    for (int y = 0; y < size.height; ++y)
+        std::copy_n(bottom_first.data() + row * (size.height - 1 - y), row, rgb.data() + row * y);
     const std::string path = "/frames/" + std::to_string(at.order) + "_" + std::to_string(at.row) + ".rgb";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     const bool ok = file && std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
@@ -69,19 +70,22 @@ bool KeepFrame(ShowPosition at) {
 
 int main(int argc, char** argv) {
     int fps = 0;
+    FrameSize size;
     std::vector<ShowPosition> positions;
-    bool usable = argc >= 3 && std::sscanf(argv[1], "%d", &fps) == 1 && fps > 0;
-    for (int i = 2; usable && i < argc; ++i) {
+    bool usable = argc >= 4 && std::sscanf(argv[1], "%d", &fps) == 1 && fps > 0 && ParseFrameSize(argv[2], &size);
+    for (int i = 3; usable && i < argc; ++i) {
         ShowPosition at;
         usable = ParseShowPosition(argv[i], &at) && (positions.empty() || positions.back() < at);
         positions.push_back(at);
     }
     if (!usable) {
-        std::fprintf(stderr, "usage: tarnwick_web_frames FPS ORDER:ROW... (positions rising)\n");
+        std::fprintf(stderr, "usage: tarnwick_web_frames FPS WIDTHxHEIGHT ORDER:ROW... (positions rising)\n");
         return 2;
     }
-    if (!StartCanvasGl()) return 1;
-    SetShowView(kWidth, kHeight);
+    if (!StartCanvasGl() ||
+        emscripten_set_canvas_element_size("#canvas", size.width, size.height) != EMSCRIPTEN_RESULT_SUCCESS)
+        return 1;
+    SetShowView(size.width, size.height);
     std::error_code failed;
     std::filesystem::create_directories("/frames", failed);
     if (failed) {
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         show.Draw();
-        if (!KeepFrame(at)) {
+        if (!KeepFrame(size, at)) {
             std::fprintf(stderr, "cannot keep the frame at %d:%d\n", at.order, at.row);
             return 1;
         }

@@ -1,5 +1,6 @@
 // tarnwick-capture: the show rendered offline at a fixed frame step, to PNG
 // pictures or to a video with the module's sound. See kCaptureUsage.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +125,14 @@ std::string PieceName(int64_t piece) {
     char name[32];
     std::snprintf(name, sizeof name, "piece_%05lld.mkv", static_cast<long long>(piece));
     return name;
+}
+
+// The cores this process may run on, which taskset or a container may make
+// fewer than the machine's.
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 struct Plan {
@@ -251,6 +260,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     options.output = Absolute(options.output);
-    if (options.jobs == 0) options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    if (options.jobs == 0) options.jobs = UsableCores();
     return Capture(options);
 }

@@ -82,11 +82,15 @@ bool VideoEncoder::Start(const std::string& picture_path, int width, int height,
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // x264 with 4:2:0 colour wants even sides; an odd one gets a black line.
+    // Left to itself each encoder starts threads for every core, each holding
+    // frames of its own: with a part per core at 2880 x 2160 that was 1.6 GB
+    // an encoder, and the capture ran out of memory. Two threads keep up with
+    // a part's drawing; a fixed count keeps the video the same for any --jobs.
     const bool ok = Spawn({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
                            "-framerate", std::to_string(fps), "-i", "pipe:0",
                            "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264",
-                           "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p",
+                           "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p", "-threads", "2",
                            picture_path},
                           ends[0], &child_, error);
     close(ends[0]);

@@ -43,16 +43,27 @@ stop_builds() {
   [ "$builds_left" = 0 ] || kill -- -"$builds_pid" 2>/dev/null || true
 }
 
+# The builds' priority, NICE for all of them (lowered only where allowed).
+builds_nice() {  # NICE
+  [ "$builds_left" = 0 ] && return 0
+  echo "$1" 2>/dev/null >"/proc/$builds_pid/autogroup"
+  renice -n "$1" -g "$builds_pid" >/dev/null 2>&1
+  return 0
+}
+
 # Waits for STEP of the builds beside, shows what they said, and ends the run
-# at one that failed: the pass would only build it again.
+# at one that failed: the pass would only build it again. While the run waits
+# they are all it does: they go at its own priority, not beside other work.
 ready() {  # STEP
   local step status at took start=$SECONDS
+  builds_nice 0
   while read -r -u "$builds" step status at took; do
     builds_left=$((builds_left - 1))
     cat "$build_logs/$step.log" >&2
     echo "test: the $step build beside took $took s, to $at s into the run" >&2
     [ "$status" = 0 ] || { echo "test: the $step build failed (status $status)" >&2; exit 1; }
     if [ "$step" = "$1" ]; then
+      builds_nice 19
       echo "test: waited $((SECONDS - start)) s for the $1 build" >&2
       return 0
     fi

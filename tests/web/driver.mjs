@@ -447,6 +447,10 @@ export async function withPage(target, fn, options = {}) {
 // a browser's start costs seconds, a tab's next to nothing. Returns a
 // function giving the session, for withPage's `session`.
 export function sharedBrowser(engine) {
+  // WebKit's fresh page is the last one navigated away, not a new tab: once
+  // in a cold run the next case's sound then never got going. There each
+  // case keeps a browser of its own.
+  if (engine === 'webkit') return () => undefined;
   let s = null;
   before(async () => { s = await launch({ engine }); });
   after(() => s?.close());

@@ -6,6 +6,15 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
+# Runs COMMAND... holding this machine's lock on our apt steps: the deps
+# scripts may run side by side, a source list of one must not vanish under
+# another's fetch, and apt-get update does not wait for another's lists.
+with_apt_lock() {  # COMMAND...
+  local lock=/var/lock/tarnwick-apt.lock
+  [ -e "$lock" ] || $sudo touch "$lock"
+  (flock 9; "$@") 9<"$lock"
+}
+
 # Installs those of PACKAGE... that this machine lacks.
 install_missing() {  # PACKAGE...
   local p missing=()
@@ -14,8 +23,23 @@ install_missing() {  # PACKAGE...
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "$label: installing ${missing[*]}" >&2
-  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-  $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  with_apt_lock apt_install "${missing[@]}"
+}
+
+apt_install() {  # PACKAGE...
+  $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+    $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# Makes CACHE ours and holds its lock until the script ends: a second build
+# into the same cache waits for the first, then finds what it built.
+lock_cache() {  # CACHE
+  $sudo mkdir -p "$1"
+  $sudo chown "$(id -u):$(id -g)" "$1"
+  exec {cache_lock}>>"$1/.lock"
+  flock -n "$cache_lock" && return 0
+  echo "$label: waiting for another build into $1 ..." >&2
+  flock "$cache_lock"
 }
 
 # Sets $prefix to CACHE's folder for the libraries the lines after it
@@ -25,19 +49,18 @@ use_cached_prefix() {  # CACHE LINE...
   local cache=$1
   shift
   prefix=$cache/$(printf '%s\n' "$@" | sha256sum | cut -c1-16)
+  [ -f "$prefix/.complete" ] || lock_cache "$cache"
   if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
   fi
 }
 
-# Makes CACHE ours and a work folder in it ($work), removed at exit together
-# with the source list NAME that fetch_sources adds to apt. The libraries'
-# own files name the prefix: they are installed where they stay, and the
-# prefix counts only once it is marked complete (finish_work).
+# Makes a work folder in CACHE ($work), removed at exit together with the
+# source list NAME that fetch_sources adds to apt. The libraries' own files
+# name the prefix: they are installed where they stay, and the prefix counts
+# only once it is marked complete (finish_work).
 start_work() {  # CACHE NAME
-  $sudo mkdir -p "$1"
-  $sudo chown "$(id -u):$(id -g)" "$1"
   work=$(mktemp -d "$1/build.XXXXXX")
   src_list=/etc/apt/sources.list.d/$2.sources
   trap end_work EXIT
@@ -47,10 +70,13 @@ start_work() {  # CACHE NAME
 
 end_work() {
   rm -rf "$work"
-  if [ -f "$src_list" ]; then
-    $sudo rm -f "$src_list"
-    $sudo apt-get update -qq || true
-  fi
+  [ -f "$src_list" ] && with_apt_lock drop_sources
+  return 0
+}
+
+drop_sources() {
+  $sudo rm -f "$src_list"
+  $sudo apt-get update -qq || true
 }
 
 finish_work() {
@@ -61,6 +87,10 @@ finish_work() {
 # Unpacks PACKAGE=VERSION... into $work, from the archive apt already fetches
 # binaries from.
 fetch_sources() {
+  with_apt_lock fetch_sources_locked "$@"
+}
+
+fetch_sources_locked() {
   local uri
   uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
   uri=${uri:-http://deb.debian.org/debian}

@@ -20,13 +20,13 @@ cache=${TARNWICK_LINUX_CACHE:-/var/cache/tarnwick-linux}
 # Keyed by this script's own lines from the package list on.
 key=$(sed -n '/^packages=/,$p' "$0" | sha256sum | cut -c1-16)
 target=$cache/root-$key
+[ -f "$target.complete" ] || lock_cache "$cache"
 if [ -f "$target.complete" ]; then
   echo "$target"
   exit 0
 fi
 
 uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-$sudo mkdir -p "$cache"
 $sudo rm -rf "$target"
 start=$SECONDS
 echo "$label: making $target ..." >&2

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/serve-web.mjs';
 import { startDisplay } from './display.mjs';
@@ -231,6 +232,9 @@ export class Session extends PageLog {
     this.#record(this.page);
     this.clearLog();
     await old.close();
+    // Firefox then shows another tab: one in the background has no sound
+    // and no input.
+    await this.page.bringToFront();
     return this.page;
   }
 
@@ -421,18 +425,36 @@ export async function launch(options = {}) {
 }
 
 // Opens target in a new session, runs the case, and closes everything
-// whether it passed or not; a failure carries the page log.
+// whether it passed or not; a failure carries the page log. Given a
+// `session` (one browser shared by several cases, sharedBrowser), the case
+// has a fresh tab of it instead, and the browser stays for the next.
 export async function withPage(target, fn, options = {}) {
-  const s = await launch(options);
+  const { session } = options;
+  const s = session ?? await launch(options);
   try {
+    if (session) await s.freshPage();
     if (target) await s.open(target, options);
     return await fn(s);
   } catch (e) {
     if (e instanceof Error && !e.message.includes('page log:')) e.message += `\n${s.report()}`;
     throw e;
   } finally {
-    await s.close();
+    if (!session) await s.close();
   }
+}
+
+// One browser of the engine for the cases of the describe this is called in:
+// a browser's start costs seconds, a tab's next to nothing. Returns a
+// function giving the session, for withPage's `session`.
+export function sharedBrowser(engine) {
+  // WebKit's fresh page is the last one navigated away, not a new tab: once
+  // in a cold run the next case's sound then never got going. There each
+  // case keeps a browser of its own.
+  if (engine === 'webkit') return () => undefined;
+  let s = null;
+  before(async () => { s = await launch({ engine }); });
+  after(() => s?.close());
+  return () => s;
 }
 
 // 8-bit RGB or RGBA, non-interlaced: what Chromium's screenshots are.

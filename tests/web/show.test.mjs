@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage, ENGINES } from './driver.mjs';
+import { withPage, sharedBrowser, ENGINES } from './driver.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
@@ -58,7 +58,7 @@ async function endScreen(s) {
 const CASES = [];
 const each = (name, run) => CASES.push({ name, run });
 
-each('the page loads with its progress bar, unpacks the data, then asks its question', async (engine) => {
+each('the page loads with its progress bar, unpacks the data, then asks its question', async (engine, session) => {
   await withPage(null, async (s) => {
     // The bar is watched from before the page parses it: loading is quick
     // here, and on a busy machine the download's first progress can come
@@ -88,10 +88,10 @@ each('the page loads with its progress bar, unpacks the data, then asks its ques
     assert.deepEqual(seen.files, dataFiles, 'the data program ran before the question');
     assert.equal(seen.frames, 0, 'nothing is drawn before the answer');
     s.assertClean();
-  }, { engine });
+  }, { engine, session });
 });
 
-each('No plays the show in the page; Escape ends it, the files go, and it can be played again', async (engine) => {
+each('No plays the show in the page; Escape ends it, the files go, and it can be played again', async (engine, session) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'no');
     assert.ok(await s.evaluate(notFullscreen), 'the page stays as it is');
@@ -117,10 +117,10 @@ each('No plays the show in the page; Escape ends it, the files go, and it can be
     s.assertClean();
     await s.click('#again');
     await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question again', timeout: 120000 });
-  }, { engine });
+  }, { engine, session });
 });
 
-each('Yes goes fullscreen; F1 switches to the page and back with the music going on', async (engine) => {
+each('Yes goes fullscreen; F1 switches to the page and back with the music going on', async (engine, session) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'yes');
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
@@ -150,12 +150,12 @@ each('Yes goes fullscreen; F1 switches to the page and back with the music going
     await moreFrames(s, 10, 'frames in fullscreen again');
     await s.waitFor(goesOn, { message: 'the music going on in fullscreen', args: [windowed], timeout: 20000 });
     s.assertClean();
-  }, { engine });
+  }, { engine, session });
 });
 
 // Where the browser keeps Escape for itself, the first leaves fullscreen and
 // the show plays on in the page; the next ends it.
-each('Escape in fullscreen ends the show, at once where the page may keep the key', async (engine) => {
+each('Escape in fullscreen ends the show, at once where the page may keep the key', async (engine, session) => {
   await withPage(dist, async (s) => {
     await startShow(s, 'yes');
     if (KEEPS_ESCAPE[engine]) {
@@ -172,10 +172,10 @@ each('Escape in fullscreen ends the show, at once where the page may keep the ke
     assert.ok(await s.evaluate(notFullscreen), 'the end screen is in the page');
     assert.deepEqual(await s.evaluate(() => window.tarnwick.files()), []);
     s.assertClean();
-  }, { engine });
+  }, { engine, session });
 });
 
-each('a damaged archive gives its message on the page', async (engine) => {
+each('a damaged archive gives its message on the page', async (engine, session) => {
   // The archive rides inside the module: one byte of it flipped in a copy.
   const archive = fs.readFileSync(path.join(root, 'build', 'data', 'tarnwick.arc'));
   const wasm = fs.readFileSync(path.join(dist, 'tarnwick.wasm'));
@@ -202,7 +202,7 @@ each('a damaged archive gives its message on the page', async (engine) => {
       assert.ok(s.lines().some((l) => /Tarnwick\.dat: /.test(l)), `the data program said why\n${s.report()}`);
       // The show stops by exit() here too, with nothing uncaught left behind.
       s.assertClean();
-    }, { engine });
+    }, { engine, session });
   } finally {
     fs.rmSync(copy, { recursive: true, force: true });
   }
@@ -210,6 +210,7 @@ each('a damaged archive gives its message on the page', async (engine) => {
 
 for (const engine of ENGINES) {
   describe(engine, () => {
-    for (const { name, run } of CASES) test(name, () => run(engine));
+    const browser = sharedBrowser(engine);
+    for (const { name, run } of CASES) test(name, () => run(engine, browser()));
   });
 }

@@ -177,8 +177,10 @@ export class WebKitSession extends PageLog {
     this.scripts.push(`(${fn})();`);
   }
 
+  // As a new tab does elsewhere: no log, and no script of the last page's.
   async freshPage() {
     await this.#call('POST', '/url', { url: 'about:blank' });
+    this.scripts = [];
     this.clearLog();
   }
 

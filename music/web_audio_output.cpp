@@ -150,19 +150,27 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
         return statedEar;
     };
     // An account is trusted while it agrees with the page's clock and the
-    // context's own: it dates a moment past, its two clocks run at one rate,
+    // context's own: it dates a moment no more than a device period ahead
+    // (Chromium's runs a few milliseconds ahead now and then on a busy
+    // machine), its two clocks run at one rate,
     // and it holds the latency the browser states. Some browsers' page time
     // runs at twice the page's, which would leave the ear behind for good and
     // the player's queue full; others' account is the context's clock moved
     // back, by their output latency on both sides, which puts the ear where
-    // the graph renders. Once an account disagrees, the stated latencies are
-    // the ear from then on.
-    let firstStamp = null;
+    // the graph renders, reading after reading (a stalled account passes
+    // there only for a moment). Once an account disagrees, the stated
+    // latencies are the ear from then on.
+    let firstStamp = null, atGraphSince = null;
     audio.stampsTrusted = !!context.getOutputTimestamp;
     const agrees = (stamp, now) => {
-        if (stamp.performanceTime > now + 1 || stamp.contextTime > context.currentTime + 128 / rate) return false;
+        if (stamp.performanceTime > now + 30 || stamp.contextTime > context.currentTime + 128 / rate) return false;
         const ear = stamp.contextTime + (now - stamp.performanceTime) / 1000;
-        if (latency() > 128 / rate && ear > context.currentTime - 128 / rate) return false;
+        if (latency() > 128 / rate && Math.abs(ear - context.currentTime) < 0.0005) {
+            if (atGraphSince === null) atGraphSince = now;
+            if (now - atGraphSince >= 100) return false;
+        } else {
+            atGraphSince = null;
+        }
         if (!firstStamp) firstStamp = stamp;
         const pageSpan = (stamp.performanceTime - firstStamp.performanceTime) / 1000;
         const contextSpan = stamp.contextTime - firstStamp.contextTime;

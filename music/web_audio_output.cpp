@@ -115,8 +115,9 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     // A browser may measure its output latency when first asked and keep
     // that figure (Firefox does); asked while the device's buffer still
     // fills, it is short. So it is asked first once the context has run a
-    // quarter of a second, as a render's report arrives, and neither the
-    // latency nor the device's account is used before.
+    // tenth of a second, as a render's report arrives, and neither the
+    // latency nor the device's account is used before: a young context's
+    // first rows are heard up to a latency late.
     let settled = false;
     const latency = () => (context.baseLatency || 0) + (settled ? context.outputLatency || 0 : 0);
     // The context instant at the listener's ear now: the device's own
@@ -211,7 +212,7 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
                                           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
         audio.node.port.onmessage = (event) => {
             const report = event.data;
-            if (!settled && report.time >= 0.25) {
+            if (!settled && report.time >= 0.1) {
                 settled = true;
                 latency();
             }

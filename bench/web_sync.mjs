@@ -1,6 +1,7 @@
 // The page's sound as a listener hears it, at the sound server:
 //   node bench/web_sync.mjs [DIST] [RUNS] [SECONDS] [ENGINE]
-// run N load L1 | sync_ms ... silent_10ms_blocks B | worklet_underflows W
+// ENGINE run N load L1 | sync_ms ... silent_10ms_blocks B | worklet_underflows W
+//   | base_latency_ms BL output_latency_ms OL account trusted|untrusted
 // Each run plays the show in the browser engine named (chromium, firefox or
 // webkit; chromium by default) into a null sink of build/bin/web_sync_heard's
 // (or $WEB_SYNC_HEARD), which records it; the page notes when the show first
@@ -9,8 +10,9 @@
 // browser's test, which taps the page's own audio graph in Chromium, this
 // also counts what the browser's way to the server loses: jumps and silent
 // blocks here that the tap did not see are the browser's output, not the
-// page. Needs a sound server (bench/web_sync.sh starts one) and tests/web's
-// packages.
+// page. The latencies the engine states, and whether the page still trusts
+// its account of its output, come last. Needs a sound server
+// (bench/web_sync.sh starts one) and tests/web's packages.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -42,11 +44,17 @@ for (let run = 1; run <= runs; ++run) {
     await s.waitFor((n) => window.syncRows.rows.length > 2 && window.syncRows.rows.at(-1)[1] - window.syncRows.rows[1][1] >= n,
                     { message: 'rows reported', args: [seconds + MARGIN], timeout: (seconds + 60) * 1000 });
     const got = await s.evaluate(takeRows);
+    const stated = await s.evaluate(() => {
+      const { context, stampsTrusted } = window.tarnwick.module.audio;
+      return { base: context.baseLatency || 0, output: context.outputLatency || 0, trusted: stampsTrusted };
+    });
     fs.writeFileSync(path.join(dir, 'rows.txt'), rowsText(got.rows));
     fs.writeFileSync(path.join(dir, 'tarnwick.xm'), Buffer.from(got.module, 'base64'));
     // While the page still plays: a closed browser's silence is no drop-out.
     const line = await listener.finish();
-    console.log(`${engine} run ${run} load ${load} | ${line} | worklet_underflows ${got.underflows}`);
+    console.log(`${engine} run ${run} load ${load} | ${line} | worklet_underflows ${got.underflows} | ` +
+                `base_latency_ms ${(1000 * stated.base).toFixed(2)} output_latency_ms ${(1000 * stated.output).toFixed(2)} ` +
+                `account ${stated.trusted ? 'trusted' : 'untrusted'}`);
   } finally {
     listener.kill();
     if (s) await s.close();

@@ -52,7 +52,10 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     }
     // Pieces arrive as interleaved stereo. Every 1024 frames the worklet
     // reports the stream frame that entered the graph at the start of the
-    // current render quantum, its context time, and how often it ran dry.
+    // current render quantum, its context time, and how often it ran dry;
+    // and the device's last whole render: when it asked, by the wall clock
+    // (a render is the quanta that follow a pause), and the context time at
+    // the end of what it was given.
     const processor = `registerProcessor("tarnwick-player", class extends AudioWorkletProcessor {
         constructor() {
             super();
@@ -62,10 +65,20 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
             this.dry = false;
             this.underflows = 0;
             this.sinceReport = 0;
+            this.date = -Infinity;
+            this.render = null;
+            this.rendered = null;
             this.port.onmessage = (event) => this.pieces.push(event.data);
         }
         process(inputs, outputs) {
+            const date = Date.now();
+            if (date - this.date >= 2) {
+                this.rendered = this.render;
+                this.render = {date};
+            }
+            this.date = date;
             const left = outputs[0][0], right = outputs[0][1];
+            this.render.end = currentTime + left.length / sampleRate;
             const first = this.played, sounding = this.pieces.length > 0;
             let i = 0;
             while (i < left.length && this.pieces.length > 0) {
@@ -91,49 +104,96 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
             this.sinceReport += left.length;
             if (this.sinceReport >= 1024 || dry) {
                 this.sinceReport = 0;
-                this.port.postMessage({frame: first, time: currentTime, sounding, underflows: this.underflows});
+                this.port.postMessage({frame: first, time: currentTime, sounding, underflows: this.underflows,
+                                       rendered: this.rendered});
             }
             return true;
         }
     });`;
     const url = URL.createObjectURL(new Blob([processor], {type: "text/javascript"}));
     const audio = {context: context, node: null, handed: 0, stamp: null, underflows: 0, playing: false};
+    // A browser may measure its output latency when first asked and keep
+    // that figure (Firefox does); asked while the device's buffer still
+    // fills, it is short. So it is asked first once the context has run a
+    // tenth of a second, as a render's report arrives, and neither the
+    // latency nor the device's account is used before: a young context's
+    // first rows are heard up to a latency late.
+    let settled = false;
+    const latency = () => (context.baseLatency || 0) + (settled ? context.outputLatency || 0 : 0);
     // The context instant at the listener's ear now: the device's own
-    // account where the browser gives one, else the latencies it states. A
-    // sound server may start its stream late, and a busy one stalls it; the
-    // device's account then stops, and the ear is taken to be no further than
-    // a device period past it.
-    const stated = () => context.currentTime - (context.baseLatency || 0) - (context.outputLatency || 0);
+    // account where the browser gives one that can be trusted, else the
+    // latencies it states. A sound server may start its stream late, and a
+    // busy one stalls it; the device then stops, and the ear is taken to be
+    // no further than a device period past what it was last known to hear.
+    //
+    // By the stated latencies: a device hears the end of the sound it asked
+    // for that long after asking, as Firefox's own account has it. The
+    // context's clock alone is no such instant: it steps by the device's
+    // period (Firefox: 9 to 20 ms), and a busy page reads it late. The
+    // worklet dates a render by the wall clock, put on the page's by their
+    // mean difference, read the same way; the median of the last few renders
+    // passes over one the worklet was kept from, and the ear never goes back.
+    const renders = [], offsets = [];
+    let statedEar = 0;
+    const onRendered = (render) => {
+        offsets.push(Date.now() - performance.now());
+        if (offsets.length > 16) offsets.shift();
+        if (!render || (renders.length && renders.at(-1).date === render.date)) return;
+        renders.push(render);
+        if (renders.length > 8) renders.shift();
+    };
+    const stated = (now) => {
+        const rendered = context.currentTime - latency();
+        if (!renders.length) return rendered;
+        const offset = offsets.reduce((sum, o) => sum + o, 0) / offsets.length;
+        const leads = renders.map((r) => r.end - (r.date - offset) / 1000).sort((a, b) => a - b);
+        statedEar = Math.max(statedEar, Math.min(now / 1000 + leads[leads.length >> 1] - latency(), rendered + 0.03));
+        return statedEar;
+    };
     // An account is trusted while it agrees with the page's clock and the
-    // context's own: it dates a moment past, and its two clocks run at one
-    // rate. Some browsers' page time runs at twice the page's, which would
-    // leave the ear behind for good and the player's queue full; once an
-    // account disagrees, the stated latencies are the ear from then on.
-    let firstStamp = null;
+    // context's own: it dates a moment no more than a device period ahead
+    // (Chromium's runs a few milliseconds ahead now and then on a busy
+    // machine), its two clocks run at one rate,
+    // and it holds the latency the browser states. Some browsers' page time
+    // runs at twice the page's, which would leave the ear behind for good and
+    // the player's queue full; others' account is the context's clock moved
+    // back, by their output latency on both sides, which puts the ear where
+    // the graph renders, reading after reading (a stalled account passes
+    // there only for a moment). Once an account disagrees, the stated
+    // latencies are the ear from then on.
+    let firstStamp = null, atGraphSince = null;
     audio.stampsTrusted = !!context.getOutputTimestamp;
     const agrees = (stamp, now) => {
-        if (stamp.performanceTime > now + 1 || stamp.contextTime > context.currentTime + 128 / rate) return false;
+        if (stamp.performanceTime > now + 30 || stamp.contextTime > context.currentTime + 128 / rate) return false;
+        const ear = stamp.contextTime + (now - stamp.performanceTime) / 1000;
+        if (latency() > 128 / rate && Math.abs(ear - context.currentTime) < 0.0005) {
+            if (atGraphSince === null) atGraphSince = now;
+            if (now - atGraphSince >= 100) return false;
+        } else {
+            atGraphSince = null;
+        }
         if (!firstStamp) firstStamp = stamp;
         const pageSpan = (stamp.performanceTime - firstStamp.performanceTime) / 1000;
         const contextSpan = stamp.contextTime - firstStamp.contextTime;
         return pageSpan < 1 || Math.abs(contextSpan / pageSpan - 1) < 0.05;
     };
     audio.heard = () => {
-        if (!audio.stampsTrusted) return stated();
+        const now = performance.now();
+        if (!settled) return context.currentTime - latency();
+        if (!audio.stampsTrusted) return stated(now);
         const stamp = context.getOutputTimestamp();
         // A device that has not started yet has heard nothing.
         if (!(stamp.contextTime > 0 && stamp.performanceTime > 0)) return 0;
-        const now = performance.now();
         if (!agrees(stamp, now)) {
             audio.stampsTrusted = false;
-            return stated();
+            return stated(now);
         }
         return stamp.contextTime + Math.min(now - stamp.performanceTime, 30) / 1000;
     };
     // Frames handed over and not heard yet; before the first report the
     // first frame is still a graph's and a device's delay away.
     audio.queued = () => {
-        if (!audio.stamp) return audio.handed + ((context.baseLatency || 0) + (context.outputLatency || 0)) * rate;
+        if (!audio.stamp) return audio.handed + latency() * rate;
         return audio.handed - (audio.stamp.frame + (audio.heard() - audio.stamp.time) * rate);
     };
     audio.feed = () => {
@@ -152,8 +212,13 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
                                           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
         audio.node.port.onmessage = (event) => {
             const report = event.data;
+            if (!settled && report.time >= 0.1) {
+                settled = true;
+                latency();
+            }
             if (report.sounding) audio.stamp = report;
             audio.underflows = report.underflows;
+            onRendered(report.rendered);
             audio.feed();
         };
         if (audio.playing) audio.start();

@@ -1,5 +1,5 @@
-// GL 1.1 state calls; those GLES 2 shares go through once pending vertices
-// are drawn.
+// GL 1.1 state calls; each draws the held draws first, and those GLES 2
+// shares go through after.
 #include "platform/gl_es/state.h"
 
 #include <cmath>
@@ -114,6 +114,12 @@ struct State {
     float widest_line = 1;
     GLint viewport[4] = {};
     std::vector<Vertex> widened;
+    // Draws held back to go to the browser's GL as one, while nothing but the
+    // matrices changes between them: each call there costs more than taking
+    // the vertices to clip space here. Every other state call draws them first.
+    GLenum held_mode = GL_POINTS;
+    EsMatrix held_mvp;
+    std::vector<Vertex> held;
     GLint pack_alignment = 4;
     std::vector<uint8_t> read_buffer;
 };
@@ -222,6 +228,14 @@ bool StartState(const char** failure) {
 
 namespace {
 
+bool Textured(int unit) { return state.texture_2d[unit] && TextureComplete(unit); }
+
+bool SphereMapping() {
+    for (int unit = 0; unit < kUnits; ++unit)
+        if (Textured(unit) && SphereMapOn(unit)) return true;
+    return false;
+}
+
 void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
     const Program& p = state.program;
     Uniforms& u = state.uniforms;
@@ -229,7 +243,7 @@ void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& verti
     if (Changed(u.mvp, mvp.m, 16)) es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
     bool sphere_any = false;
     for (int unit = 0; unit < kUnits; ++unit) {
-        const GLint textured = state.texture_2d[unit] && TextureComplete(unit);
+        const GLint textured = Textured(unit);
         const GLint sphere = textured && SphereMapOn(unit);
         if (Changed(&u.texture[unit], &textured, 1)) es.Uniform1i(p.texture[unit], textured);
         if (Changed(&u.sphere[unit], &sphere, 1)) es.Uniform1i(p.sphere[unit], sphere);
@@ -247,15 +261,48 @@ void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& verti
     es.DrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
 }
 
+// A draw whose matrix is that of the draws held joins them as it is; one
+// with another takes them and itself to clip space, where the matrix is one.
+void Hold(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
+    if (!state.held.empty() && state.held_mode != mode) DrawHeld();
+    std::vector<Vertex>& held = state.held;
+    if (held.empty()) {
+        state.held_mode = mode;
+        state.held_mvp = mvp;
+    } else if (std::memcmp(state.held_mvp.m, mvp.m, sizeof mvp.m) != 0) {
+        const EsMatrix identity = EsMatrix::Identity();
+        if (std::memcmp(state.held_mvp.m, identity.m, sizeof identity.m) != 0) {
+            for (Vertex& v : held) v = InClipSpace(v, state.held_mvp);
+            state.held_mvp = identity;
+        }
+        for (const Vertex& v : vertices) held.push_back(InClipSpace(v, mvp));
+        return;
+    }
+    held.insert(held.end(), vertices.begin(), vertices.end());
+}
+
 }  // namespace
 
+void DrawHeld() {
+    if (state.held.empty()) return;
+    DrawWith(state.held_mvp, state.held_mode, state.held);
+    state.held.clear();
+}
+
+// Sphere mapping wants the modelview of its own draw, so such draws go alone.
 void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
     const EsMatrix mvp = state.projection.Top() * state.modelview.Top();
-    if (mode != GL_LINES || std::round(state.line_width) <= state.widest_line) return DrawWith(mvp, mode, vertices);
-    state.widened.clear();
-    WidenLines(vertices, mvp, state.line_width, state.viewport[2], state.viewport[3], &state.widened);
-    if (!state.widened.empty()) DrawWith(EsMatrix::Identity(), GL_TRIANGLES, state.widened);
+    if (mode == GL_LINES && std::round(state.line_width) > state.widest_line) {
+        state.widened.clear();
+        WidenLines(vertices, mvp, state.line_width, state.viewport[2], state.viewport[3], &state.widened);
+        if (!state.widened.empty()) Hold(EsMatrix::Identity(), GL_TRIANGLES, state.widened);
+    } else if (SphereMapping()) {
+        DrawHeld();
+        DrawWith(mvp, mode, vertices);
+    } else {
+        Hold(mvp, mode, vertices);
+    }
 }
 
 void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentStack().Top() * m; }
@@ -265,6 +312,7 @@ void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentSt
 using gles::state;
 
 void glEnable(GLenum cap) {
+    gles::DrawHeld();
     if (bool* own = gles::OwnCap(cap))
         *own = true;
     else
@@ -272,32 +320,56 @@ void glEnable(GLenum cap) {
 }
 
 void glDisable(GLenum cap) {
+    gles::DrawHeld();
     if (bool* own = gles::OwnCap(cap))
         *own = false;
     else
         es.Disable(cap);
 }
 
-void glBlendFunc(GLenum sfactor, GLenum dfactor) { es.BlendFunc(sfactor, dfactor); }
-void glDepthFunc(GLenum func) { es.DepthFunc(func); }
-void glClear(GLbitfield mask) { es.Clear(mask); }
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    gles::DrawHeld();
+    es.BlendFunc(sfactor, dfactor);
+}
+void glDepthFunc(GLenum func) {
+    gles::DrawHeld();
+    es.DepthFunc(func);
+}
+void glClear(GLbitfield mask) {
+    gles::DrawHeld();
+    es.Clear(mask);
+}
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { es.ClearColor(red, green, blue, alpha); }
 void glClearDepth(GLclampd depth) { es.ClearDepthf(static_cast<GLfloat>(depth)); }
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gles::DrawHeld();
     state.viewport[0] = x;
     state.viewport[1] = y;
     state.viewport[2] = width;
     state.viewport[3] = height;
     es.Viewport(x, y, width, height);
 }
-void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) { es.Scissor(x, y, width, height); }
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gles::DrawHeld();
+    es.Scissor(x, y, width, height);
+}
 void glShadeModel(GLenum mode) { state.flat = mode == GL_FLAT; }
 // GLES 2 interpolates in perspective always, the nicest there is.
 void glHint(GLenum, GLenum) {}
-void glFlush() { es.Flush(); }
-void glFinish() { es.Finish(); }
-void glPointSize(GLfloat size) { state.point_size = size; }
+void glFlush() {
+    gles::DrawHeld();
+    es.Flush();
+}
+void glFinish() {
+    gles::DrawHeld();
+    es.Finish();
+}
+void glPointSize(GLfloat size) {
+    gles::DrawHeld();
+    state.point_size = size;
+}
 void glLineWidth(GLfloat width) {
+    gles::DrawHeld();
     state.line_width = width;
     es.LineWidth(width);
 }
@@ -318,6 +390,7 @@ void glPixelStorei(GLenum pname, GLint param) {
 
 void glTexGeni(GLenum coord, GLenum pname, GLint param) {
     if (pname != GL_TEXTURE_GEN_MODE) return;
+    gles::DrawHeld();
     const int unit = gles::ActiveUnit();
     if (coord == GL_S) state.gen_mode_s[unit] = param;
     if (coord == GL_T) state.gen_mode_t[unit] = param;
@@ -337,6 +410,7 @@ void glPopMatrix() { gles::CurrentStack().Pop(); }
 // GLES 2 reads RGBA bytes only; other layouts are made from them here.
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
     if (type != GL_UNSIGNED_BYTE || (format != GL_RGB && format != GL_RGBA) || width <= 0 || height <= 0) return;
+    gles::DrawHeld();
     const size_t texels = static_cast<size_t>(width) * height;
     state.read_buffer.resize(texels * 4);
     es.PixelStorei(GL_PACK_ALIGNMENT, 4);

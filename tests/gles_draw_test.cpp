@@ -186,6 +186,24 @@ TEST_F(GlesDraw, TwoUnitsModulateAndSphereMappingTakesCoordinatesFromTheView) {
     active_texture(GL_TEXTURE0);
 }
 
+// The layer answers these itself, as GL 1.1 would: a name is a texture once
+// bound, and the unpack alignment is the last one set.
+TEST_F(GlesDraw, TexturesAndTheUnpackAlignmentAreAnsweredAsGlWould) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    EXPECT_FALSE(glIsTexture(0));
+    EXPECT_FALSE(glIsTexture(texture)) << "generated, not yet bound";
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(glIsTexture(texture));
+    for (GLint alignment : {1, 8, 4}) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        GLint read = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &read);
+        EXPECT_EQ(read, alignment);
+    }
+}
+
 // A strip a quarter of the view wide, in the middle of its left or right
 // half, in the colour given, placed by the modelview matrix: drawn without
 // it, it would cover the whole view.

@@ -46,7 +46,7 @@ GLenum EsFormat(GLint internal_format) {
 
 size_t UnpackAlignment() {
     GLint alignment = 4;
-    es.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     return static_cast<size_t>(alignment);
 }
 
@@ -124,11 +124,16 @@ bool TextureComplete(int unit) {
 using gles::textures;
 
 void glGenTextures(GLsizei n, GLuint* names) { es.GenTextures(n, names); }
-GLboolean glIsTexture(GLuint texture) { return es.IsTexture(texture); }
+// A name is a texture once bound, and the layer deletes none: answered here,
+// as asking the browser's GL waits for it.
+GLboolean glIsTexture(GLuint texture) {
+    return texture != 0 && textures.records.count(texture) ? GL_TRUE : GL_FALSE;
+}
 
 void glBindTexture(GLenum target, GLuint texture) {
     gles::DrawHeld();
     textures.bound[textures.active] = texture;
+    if (texture != 0) textures.records[texture];
     es.BindTexture(target, texture);
 }
 
@@ -154,7 +159,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei wid
     const void* data = gles::EsPixels(width, height, format, type, pixels, es_format, &repacked);
     GLint alignment = 4;
     if (repacked) {
-        es.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
     es.TexImage2D(target, level, static_cast<GLint>(es_format), width, height, border, es_format, GL_UNSIGNED_BYTE,

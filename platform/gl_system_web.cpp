@@ -1,6 +1,8 @@
 #include <emscripten.h>
 #include <emscripten/html5_webgl.h>
 
+#include <GL/gl.h>
+
 #include <cstdio>
 
 #include "platform/gl_es/api.h"
@@ -53,4 +55,8 @@ EM_JS(void, AwaitAnimationFrame, (), {
 
 // A page's frame is shown once the page hands control back to the browser:
 // the show waits there for the browser's next frame, which also paces it.
-void AwaitNextFrame() { AwaitAnimationFrame(); }
+// The layer may still hold some of the frame's draws back.
+void AwaitNextFrame() {
+    if (started_for) glFlush();
+    AwaitAnimationFrame();
+}

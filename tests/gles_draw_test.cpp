@@ -1,6 +1,6 @@
 // What the GLES 2 layer draws where the show's frames do not reach: a unit
-// whose texture is incomplete, flat shading, read-back layouts, and a context
-// made after another.
+// whose texture is incomplete, flat shading, read-back layouts, draws held
+// back, and a context made after another.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -184,6 +184,88 @@ TEST_F(GlesDraw, TwoUnitsModulateAndSphereMappingTakesCoordinatesFromTheView) {
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_2D);
     active_texture(GL_TEXTURE0);
+}
+
+// The layer answers these itself, as GL 1.1 would: a name is a texture once
+// bound, and the unpack alignment is the last one set.
+TEST_F(GlesDraw, TexturesAndTheUnpackAlignmentAreAnsweredAsGlWould) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    EXPECT_FALSE(glIsTexture(0));
+    EXPECT_FALSE(glIsTexture(texture)) << "generated, not yet bound";
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(glIsTexture(texture));
+    for (GLint alignment : {1, 8, 4}) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        GLint read = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &read);
+        EXPECT_EQ(read, alignment);
+    }
+}
+
+// A strip a quarter of the view wide, in the middle of its left or right
+// half, in the colour given, placed by the modelview matrix: drawn without
+// it, it would cover the whole view.
+void QuarterStrip(float side, float red, float green, float blue) {
+    glLoadIdentity();
+    glTranslatef(side * 0.5f, 0, 0);
+    glScalef(0.25f, 1, 1);
+    glColor3f(red, green, blue);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(1, 1, 0);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+    glLoadIdentity();
+}
+
+// The layer holds draws back to hand them to GLES 2 together. A red strip
+// on the left, a change, then a green one on the right: the first must be
+// drawn with the state it was given in, in its own place, and before the
+// change, as GL 1.1 draws it; the middle between them stays black.
+struct HeldDrawCase {
+    const char* between;
+    void (*change)();
+    std::vector<uint8_t> left, right;
+    void (*before)() = [] {};
+};
+
+const HeldDrawCase kHeldDrawCases[] = {
+    {"only the matrix", [] {}, {255, 0, 0}, {0, 255, 0}},
+    {"a clear", [] { glClear(GL_COLOR_BUFFER_BIT); }, {0, 0, 0}, {0, 255, 0}},
+    {"a blend that draws black",
+     [] { glBlendFunc(GL_ZERO, GL_ZERO); },
+     {255, 0, 0}, {0, 0, 0},
+     [] {
+         glEnable(GL_BLEND);
+         glBlendFunc(GL_ONE, GL_ZERO);
+     }},
+    {"texturing, its blue texture bound before",
+     [] { glEnable(GL_TEXTURE_2D); },
+     {255, 0, 0}, {0, 0, 0},
+     [] { Texture({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255}); }},
+    // The green strip then lies right of where it is looked at.
+    {"a viewport on the right half",
+     [] { glViewport(kSize / 2, 0, kSize / 2, kSize); },
+     {255, 0, 0}, {0, 0, 0}},
+};
+
+TEST_F(GlesDraw, HeldDrawsKeepTheirOwnStatePlaceAndOrder) {
+    for (const HeldDrawCase& c : kHeldDrawCases) {
+        SCOPED_TRACE(c.between);
+        SetUp();
+        c.before();
+        QuarterStrip(-1, 1, 0, 0);
+        c.change();
+        QuarterStrip(1, 0, 1, 0);
+        EXPECT_EQ(Pixel(kSize / 4, kSize / 2), c.left);
+        EXPECT_EQ(Pixel(kSize * 3 / 4, kSize / 2), c.right);
+        EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (std::vector<uint8_t>{0, 0, 0}));
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
 // The layer keeps what it last gave each uniform; a new context's program

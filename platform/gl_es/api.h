@@ -39,7 +39,6 @@
     X(void, GetShaderInfoLog, (GLuint shader, GLsizei size, GLsizei * length, GLchar * log))                  \
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                       \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                                        \
-    X(GLboolean, IsTexture, (GLuint texture))                                                                 \
     X(void, LineWidth, (GLfloat width))                                                                       \
     X(void, LinkProgram, (GLuint program))                                                                    \
     X(void, PixelStorei, (GLenum pname, GLint param))                                                         \

@@ -1,10 +1,11 @@
-// GL 1.1 state calls; those GLES 2 shares go through once pending vertices
-// are drawn.
+// GL 1.1 state calls; each draws the held draws first, and those GLES 2
+// shares go through after.
 #include "platform/gl_es/state.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gl_es/api.h"
@@ -13,6 +14,9 @@
 namespace gles {
 namespace {
 
+// Each set of what a draw uses (below) has a program of its own, built from
+// these with the set's defines, so that no vertex or fragment pays for what its
+// draw leaves off: a software rasteriser may pay for a branch on a uniform.
 const char kVertexShader[] = R"(
 attribute vec4 position;
 attribute vec4 color;
@@ -22,8 +26,6 @@ attribute vec3 normal;
 uniform mat4 mvp;
 uniform mat4 modelview;
 uniform mat3 normal_matrix;
-uniform bool sphere0;
-uniform bool sphere1;
 uniform float point_size;
 varying vec4 v_color;
 varying vec2 v_tex0;
@@ -41,8 +43,16 @@ void main() {
     gl_Position = mvp * position;
     gl_PointSize = point_size;
     v_color = color;
-    v_tex0 = sphere0 ? SphereMap() : tex0;
-    v_tex1 = sphere1 ? SphereMap() : tex1;
+#if SPHERE0
+    v_tex0 = SphereMap();
+#else
+    v_tex0 = tex0;
+#endif
+#if SPHERE1
+    v_tex1 = SphereMap();
+#else
+    v_tex1 = tex1;
+#endif
 }
 )";
 
@@ -56,35 +66,41 @@ precision mediump float;
 #endif
 uniform sampler2D unit0;
 uniform sampler2D unit1;
-uniform bool texture0;
-uniform bool texture1;
 varying vec4 v_color;
 varying vec2 v_tex0;
 varying vec2 v_tex1;
 
 void main() {
     vec4 c = v_color;
-    if (texture0) c *= texture2D(unit0, v_tex0);
-    if (texture1) c *= texture2D(unit1, v_tex1);
+#if TEXTURE0
+    c *= texture2D(unit0, v_tex0);
+#endif
+#if TEXTURE1
+    c *= texture2D(unit1, v_tex1);
+#endif
     gl_FragColor = c;
 }
 )";
 
 enum Attribute : GLuint { kPosition, kColor, kTex0, kTex1, kNormal };
 
-struct Program {
-    GLuint id = 0;
-    GLint mvp = -1, modelview = -1, normal_matrix = -1, point_size = -1;
-    GLint sphere[kUnits] = {-1, -1};
-    GLint texture[kUnits] = {-1, -1};
-};
+// What a draw uses: per unit, whether it is textured and whether sphere
+// mapping gives its coordinates, two bits a unit.
+using Features = unsigned;
+constexpr Features kTextured = 1, kSphere = 2;
+constexpr int kFeatureSets = 1 << (2 * kUnits);
 
 // What the program's uniforms hold, from the zeros a link gives them: each
 // call into the browser's GL costs more than the comparison that spares it.
 struct Uniforms {
     float mvp[16] = {}, modelview[16] = {}, normal_matrix[9] = {};
-    GLint sphere[kUnits] = {}, texture[kUnits] = {};
     float point_size = 0;
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint mvp = -1, modelview = -1, normal_matrix = -1, point_size = -1;
+    Uniforms uniforms;
 };
 
 template <typename T>
@@ -95,8 +111,9 @@ bool Changed(T* held, const T* value, size_t count) {
 }
 
 struct State {
-    Program program;
-    Uniforms uniforms;
+    // Built when first drawn with.
+    Program programs[kFeatureSets];
+    int in_use = -1;
     GLuint buffer = 0;
     Current current;
     EsMatrixStack modelview{32};
@@ -114,7 +131,13 @@ struct State {
     float widest_line = 1;
     GLint viewport[4] = {};
     std::vector<Vertex> widened;
-    GLint pack_alignment = 4;
+    // Draws held back to go to the browser's GL as one, while nothing but the
+    // matrices changes between them: each call there costs more than taking
+    // the vertices to clip space here. Every other state call draws them first.
+    GLenum held_mode = GL_POINTS;
+    EsMatrix held_mvp;
+    std::vector<Vertex> held;
+    GLint pack_alignment = 4, unpack_alignment = 4;
     std::vector<uint8_t> read_buffer;
 };
 
@@ -122,9 +145,10 @@ State state;
 
 EsMatrixStack& CurrentStack() { return state.matrix_mode == GL_PROJECTION ? state.projection : state.modelview; }
 
-GLuint Compile(GLenum type, const char* source, const char** failure) {
+GLuint Compile(GLenum type, const char* defines, const char* source, const char** failure) {
     const GLuint shader = es.CreateShader(type);
-    es.ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {defines, source};
+    es.ShaderSource(shader, 2, parts, nullptr);
     es.CompileShader(shader);
     GLint ok = 0;
     es.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -168,15 +192,18 @@ bool Enabled(GLenum cap) {
     return own && *own;
 }
 
-bool StartState(const char** failure) {
-    state = State{};
-    ForgetTextures();
-    ForgetClientState();
-    ForgetEvaluators();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, failure);
-    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, failure) : 0;
+namespace {
+
+bool Build(Features features, const char** failure) {
+    char defines[96];
+    auto has = [features](Features feature, int unit) { return (features & feature << (2 * unit)) ? 1 : 0; };
+    std::snprintf(defines, sizeof defines,
+                  "#define TEXTURE0 %d\n#define TEXTURE1 %d\n#define SPHERE0 %d\n#define SPHERE1 %d\n",
+                  has(kTextured, 0), has(kTextured, 1), has(kSphere, 0), has(kSphere, 1));
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexShader, failure);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader, failure) : 0;
     if (!fragment) return false;
-    Program& p = state.program;
+    Program& p = state.programs[features];
     p.id = es.CreateProgram();
     es.AttachShader(p.id, vertex);
     es.AttachShader(p.id, fragment);
@@ -189,19 +216,29 @@ bool StartState(const char** failure) {
         static char log[1024];
         es.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
         *failure = log;
+        p.id = 0;
         return false;
     }
     p.mvp = es.GetUniformLocation(p.id, "mvp");
     p.modelview = es.GetUniformLocation(p.id, "modelview");
     p.normal_matrix = es.GetUniformLocation(p.id, "normal_matrix");
     p.point_size = es.GetUniformLocation(p.id, "point_size");
-    p.sphere[0] = es.GetUniformLocation(p.id, "sphere0");
-    p.sphere[1] = es.GetUniformLocation(p.id, "sphere1");
-    p.texture[0] = es.GetUniformLocation(p.id, "texture0");
-    p.texture[1] = es.GetUniformLocation(p.id, "texture1");
     es.UseProgram(p.id);
+    state.in_use = static_cast<int>(features);
     es.Uniform1i(es.GetUniformLocation(p.id, "unit0"), 0);
     es.Uniform1i(es.GetUniformLocation(p.id, "unit1"), 1);
+    return true;
+}
+
+}  // namespace
+
+bool StartState(const char** failure) {
+    state = State{};
+    ForgetTextures();
+    ForgetClientState();
+    ForgetEvaluators();
+    // The plainest program stands for all: a fault in the sources shows here.
+    if (!Build(0, failure)) return false;
     es.GenBuffers(1, &state.buffer);
     es.BindBuffer(GL_ARRAY_BUFFER, state.buffer);
     // The attributes stay pointed into the one buffer as each draw refills it.
@@ -222,40 +259,96 @@ bool StartState(const char** failure) {
 
 namespace {
 
-void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
-    const Program& p = state.program;
-    Uniforms& u = state.uniforms;
-    const EsMatrix& modelview = state.modelview.Top();
-    if (Changed(u.mvp, mvp.m, 16)) es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
-    bool sphere_any = false;
+Features DrawFeatures() {
+    Features features = 0;
     for (int unit = 0; unit < kUnits; ++unit) {
-        const GLint textured = state.texture_2d[unit] && TextureComplete(unit);
-        const GLint sphere = textured && SphereMapOn(unit);
-        if (Changed(&u.texture[unit], &textured, 1)) es.Uniform1i(p.texture[unit], textured);
-        if (Changed(&u.sphere[unit], &sphere, 1)) es.Uniform1i(p.sphere[unit], sphere);
-        sphere_any = sphere_any || sphere;
+        if (!state.texture_2d[unit] || !TextureComplete(unit)) continue;
+        features |= (SphereMapOn(unit) ? kTextured | kSphere : kTextured) << (2 * unit);
     }
-    if (sphere_any) {
+    return features;
+}
+
+bool SphereMapping(Features features) { return (features & (kSphere | kSphere << 2)) != 0; }
+
+// The program for `features`, in use; null, having said why once, where it
+// cannot be built.
+Program* UseProgramFor(Features features) {
+    Program& p = state.programs[features];
+    if (!p.id) {
+        const char* failure = "";
+        if (!Build(features, &failure)) {
+            static bool told = false;
+            if (!told) std::fprintf(stderr, "the GL 1.1 layer cannot build a program: %s\n", failure);
+            told = true;
+            return nullptr;
+        }
+    }
+    if (state.in_use != static_cast<int>(features)) es.UseProgram(p.id);
+    state.in_use = static_cast<int>(features);
+    return &p;
+}
+
+void DrawWith(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
+    const Features features = DrawFeatures();
+    Program* p = UseProgramFor(features);
+    if (!p) return;
+    Uniforms& u = p->uniforms;
+    if (Changed(u.mvp, mvp.m, 16)) es.UniformMatrix4fv(p->mvp, 1, GL_FALSE, mvp.m);
+    if (SphereMapping(features)) {
+        const EsMatrix& modelview = state.modelview.Top();
         float normal[9];
         modelview.NormalMatrix(normal);
-        if (Changed(u.modelview, modelview.m, 16)) es.UniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview.m);
-        if (Changed(u.normal_matrix, normal, 9)) es.UniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, normal);
+        if (Changed(u.modelview, modelview.m, 16)) es.UniformMatrix4fv(p->modelview, 1, GL_FALSE, modelview.m);
+        if (Changed(u.normal_matrix, normal, 9)) es.UniformMatrix3fv(p->normal_matrix, 1, GL_FALSE, normal);
     }
-    if (Changed(&u.point_size, &state.point_size, 1)) es.Uniform1f(p.point_size, state.point_size);
+    if (Changed(&u.point_size, &state.point_size, 1)) es.Uniform1f(p->point_size, state.point_size);
     es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                   GL_STREAM_DRAW);
     es.DrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
 }
 
+// A draw whose matrix is that of the draws held joins them as it is; one
+// with another takes them and itself to clip space, where the matrix is one.
+void Hold(const EsMatrix& mvp, GLenum mode, const std::vector<Vertex>& vertices) {
+    if (!state.held.empty() && state.held_mode != mode) DrawHeld();
+    std::vector<Vertex>& held = state.held;
+    if (held.empty()) {
+        state.held_mode = mode;
+        state.held_mvp = mvp;
+    } else if (std::memcmp(state.held_mvp.m, mvp.m, sizeof mvp.m) != 0) {
+        const EsMatrix identity = EsMatrix::Identity();
+        if (std::memcmp(state.held_mvp.m, identity.m, sizeof identity.m) != 0) {
+            for (Vertex& v : held) v = InClipSpace(v, state.held_mvp);
+            state.held_mvp = identity;
+        }
+        for (const Vertex& v : vertices) held.push_back(InClipSpace(v, mvp));
+        return;
+    }
+    held.insert(held.end(), vertices.begin(), vertices.end());
+}
+
 }  // namespace
 
+void DrawHeld() {
+    if (state.held.empty()) return;
+    DrawWith(state.held_mvp, state.held_mode, state.held);
+    state.held.clear();
+}
+
+// Sphere mapping wants the modelview of its own draw, so such draws go alone.
 void Draw(GLenum mode, const std::vector<Vertex>& vertices) {
     if (vertices.empty()) return;
     const EsMatrix mvp = state.projection.Top() * state.modelview.Top();
-    if (mode != GL_LINES || std::round(state.line_width) <= state.widest_line) return DrawWith(mvp, mode, vertices);
-    state.widened.clear();
-    WidenLines(vertices, mvp, state.line_width, state.viewport[2], state.viewport[3], &state.widened);
-    if (!state.widened.empty()) DrawWith(EsMatrix::Identity(), GL_TRIANGLES, state.widened);
+    if (mode == GL_LINES && std::round(state.line_width) > state.widest_line) {
+        state.widened.clear();
+        WidenLines(vertices, mvp, state.line_width, state.viewport[2], state.viewport[3], &state.widened);
+        if (!state.widened.empty()) Hold(EsMatrix::Identity(), GL_TRIANGLES, state.widened);
+    } else if (SphereMapping(DrawFeatures())) {
+        DrawHeld();
+        DrawWith(mvp, mode, vertices);
+    } else {
+        Hold(mvp, mode, vertices);
+    }
 }
 
 void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentStack().Top() * m; }
@@ -265,6 +358,7 @@ void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentSt
 using gles::state;
 
 void glEnable(GLenum cap) {
+    gles::DrawHeld();
     if (bool* own = gles::OwnCap(cap))
         *own = true;
     else
@@ -272,32 +366,56 @@ void glEnable(GLenum cap) {
 }
 
 void glDisable(GLenum cap) {
+    gles::DrawHeld();
     if (bool* own = gles::OwnCap(cap))
         *own = false;
     else
         es.Disable(cap);
 }
 
-void glBlendFunc(GLenum sfactor, GLenum dfactor) { es.BlendFunc(sfactor, dfactor); }
-void glDepthFunc(GLenum func) { es.DepthFunc(func); }
-void glClear(GLbitfield mask) { es.Clear(mask); }
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    gles::DrawHeld();
+    es.BlendFunc(sfactor, dfactor);
+}
+void glDepthFunc(GLenum func) {
+    gles::DrawHeld();
+    es.DepthFunc(func);
+}
+void glClear(GLbitfield mask) {
+    gles::DrawHeld();
+    es.Clear(mask);
+}
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { es.ClearColor(red, green, blue, alpha); }
 void glClearDepth(GLclampd depth) { es.ClearDepthf(static_cast<GLfloat>(depth)); }
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gles::DrawHeld();
     state.viewport[0] = x;
     state.viewport[1] = y;
     state.viewport[2] = width;
     state.viewport[3] = height;
     es.Viewport(x, y, width, height);
 }
-void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) { es.Scissor(x, y, width, height); }
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gles::DrawHeld();
+    es.Scissor(x, y, width, height);
+}
 void glShadeModel(GLenum mode) { state.flat = mode == GL_FLAT; }
 // GLES 2 interpolates in perspective always, the nicest there is.
 void glHint(GLenum, GLenum) {}
-void glFlush() { es.Flush(); }
-void glFinish() { es.Finish(); }
-void glPointSize(GLfloat size) { state.point_size = size; }
+void glFlush() {
+    gles::DrawHeld();
+    es.Flush();
+}
+void glFinish() {
+    gles::DrawHeld();
+    es.Finish();
+}
+void glPointSize(GLfloat size) {
+    gles::DrawHeld();
+    state.point_size = size;
+}
 void glLineWidth(GLfloat width) {
+    gles::DrawHeld();
     state.line_width = width;
     es.LineWidth(width);
 }
@@ -307,17 +425,21 @@ void glGetIntegerv(GLenum pname, GLint* params) {
         *params = static_cast<GLint>(state.matrix_mode);
     else if (pname == GL_PACK_ALIGNMENT)
         *params = state.pack_alignment;
+    else if (pname == GL_UNPACK_ALIGNMENT)
+        *params = state.unpack_alignment;
     else
         es.GetIntegerv(pname, params);
 }
 
 void glPixelStorei(GLenum pname, GLint param) {
     if (pname == GL_PACK_ALIGNMENT) state.pack_alignment = param;
+    if (pname == GL_UNPACK_ALIGNMENT) state.unpack_alignment = param;
     es.PixelStorei(pname, param);
 }
 
 void glTexGeni(GLenum coord, GLenum pname, GLint param) {
     if (pname != GL_TEXTURE_GEN_MODE) return;
+    gles::DrawHeld();
     const int unit = gles::ActiveUnit();
     if (coord == GL_S) state.gen_mode_s[unit] = param;
     if (coord == GL_T) state.gen_mode_t[unit] = param;
@@ -337,6 +459,7 @@ void glPopMatrix() { gles::CurrentStack().Pop(); }
 // GLES 2 reads RGBA bytes only; other layouts are made from them here.
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
     if (type != GL_UNSIGNED_BYTE || (format != GL_RGB && format != GL_RGBA) || width <= 0 || height <= 0) return;
+    gles::DrawHeld();
     const size_t texels = static_cast<size_t>(width) * height;
     state.read_buffer.resize(texels * 4);
     es.PixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -37,8 +37,11 @@ void ForgetTextures();
 void ForgetClientState();
 void ForgetEvaluators();
 
-// Draws `vertices` as GL_POINTS, GL_LINES or GL_TRIANGLES with the state in force.
+// Draws `vertices` as GL_POINTS, GL_LINES or GL_TRIANGLES with the state in
+// force; the draw may be held back until DrawHeld, which a call that changes
+// that state, reads or clears the frame, or ends the frame must make first.
 void Draw(GLenum mode, const std::vector<Vertex>& vertices);
+void DrawHeld();
 
 void MultiplyCurrentMatrix(const EsMatrix& m);
 

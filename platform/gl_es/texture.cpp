@@ -46,7 +46,7 @@ GLenum EsFormat(GLint internal_format) {
 
 size_t UnpackAlignment() {
     GLint alignment = 4;
-    es.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     return static_cast<size_t>(alignment);
 }
 
@@ -124,19 +124,27 @@ bool TextureComplete(int unit) {
 using gles::textures;
 
 void glGenTextures(GLsizei n, GLuint* names) { es.GenTextures(n, names); }
-GLboolean glIsTexture(GLuint texture) { return es.IsTexture(texture); }
+// A name is a texture once bound, and the layer deletes none: answered here,
+// as asking the browser's GL waits for it.
+GLboolean glIsTexture(GLuint texture) {
+    return texture != 0 && textures.records.count(texture) ? GL_TRUE : GL_FALSE;
+}
 
 void glBindTexture(GLenum target, GLuint texture) {
+    gles::DrawHeld();
     textures.bound[textures.active] = texture;
+    if (texture != 0) textures.records[texture];
     es.BindTexture(target, texture);
 }
 
 void glActiveTextureARB(GLenum texture) {
+    gles::DrawHeld();
     textures.active = static_cast<int>(texture - GL_TEXTURE0);
     es.ActiveTexture(texture);
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    gles::DrawHeld();
     if (pname == GL_TEXTURE_MIN_FILTER) gles::Bound().min_filter = param;
     // GL 1.1's clamp mixes in a border colour GLES 2 does not have; its edge is the nearest.
     if ((pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) && param == GL_CLAMP) param = GL_CLAMP_TO_EDGE;
@@ -145,12 +153,13 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 
 void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height, GLint border,
                   GLenum format, GLenum type, const GLvoid* pixels) {
+    gles::DrawHeld();
     const GLenum es_format = gles::EsFormat(internal_format);
     bool repacked = false;
     const void* data = gles::EsPixels(width, height, format, type, pixels, es_format, &repacked);
     GLint alignment = 4;
     if (repacked) {
-        es.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
     es.TexImage2D(target, level, static_cast<GLint>(es_format), width, height, border, es_format, GL_UNSIGNED_BYTE,
@@ -161,11 +170,13 @@ void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei wid
 
 void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
                      GLenum format, GLenum type, const GLvoid* pixels) {
+    gles::DrawHeld();
     es.TexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
 
 void glCopyTexImage2D(GLenum target, GLint level, GLenum internal_format, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
+    gles::DrawHeld();
     es.CopyTexImage2D(target, level, gles::EsFormat(static_cast<GLint>(internal_format)), x, y, width, height, border);
     gles::NoteTextureLevel(level, width, height);
 }

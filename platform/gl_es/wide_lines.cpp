@@ -4,7 +4,6 @@
 #include <cmath>
 
 namespace gles {
-namespace {
 
 Vertex InClipSpace(const Vertex& v, const EsMatrix& mvp) {
     Vertex out = v;
@@ -14,6 +13,8 @@ Vertex InClipSpace(const Vertex& v, const EsMatrix& mvp) {
     }
     return out;
 }
+
+namespace {
 
 // The point `t` of the way from `a` to `b`, every attribute with it.
 Vertex Between(const Vertex& a, const Vertex& b, float t) {

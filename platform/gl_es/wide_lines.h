@@ -8,6 +8,9 @@
 
 namespace gles {
 
+// `v` with its position taken to clip space by `mvp`.
+Vertex InClipSpace(const Vertex& v, const EsMatrix& mvp);
+
 // Appends to `out` two triangles for each line of `lines` (pairs of vertices
 // in object space), their positions in clip space: each line `width` pixels,
 // rounded to whole ones, across its minor axis in a `viewport_width` x `viewport_height` viewport,

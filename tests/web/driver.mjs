@@ -262,6 +262,11 @@ export class Session extends PageLog {
     await this.page.evaluateOnNewDocument(fn);
   }
 
+  // The page's viewport, in CSS pixels at devicePixelRatio 1.
+  async setViewport({ width, height }) {
+    await this.page.setViewport({ width, height, deviceScaleFactor: 1 });
+  }
+
   // Runs fn in the page and returns its (JSON) result.
   evaluate(fn, ...args) {
     return this.page.evaluate(fn, ...args);

@@ -177,6 +177,18 @@ export class WebKitSession extends PageLog {
     this.scripts.push(`(${fn})();`);
   }
 
+  // The window sized so that the page's viewport is width x height: the
+  // window's frame is what its outer size has over the viewport now.
+  async setViewport({ width, height }) {
+    const inner = () => this.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+    const [rect, now] = [await this.#call('GET', '/window/rect'), await inner()];
+    await this.#call('POST', '/window/rect', { x: 0, y: 0, width: rect.width + width - now.width,
+                                                height: rect.height + height - now.height });
+    const got = await inner();
+    if (got.width !== width || got.height !== height)
+      throw new Error(`the viewport is ${got.width} x ${got.height}, not ${width} x ${height}`);
+  }
+
   // As a new tab does elsewhere: no log, and no script of the last page's.
   async freshPage() {
     await this.#call('POST', '/url', { url: 'about:blank' });

@@ -3,7 +3,7 @@
 // tool's frame step, with the music offline, and from then on draws that same
 // frame again and again, its clock held and the values the show moves on each
 // frame put back, so the window shows what tarnwick-capture --at draws at the
-// window's size.
+// window's size. The browser's build of it (tests/web/still/) is the page's.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +50,10 @@ void PutBack(const Moving& kept) {
 }
 }  // namespace
 
+// Nothing natively, where no window waits on the run-up; the browser's build
+// gives the page its turns here.
+[[gnu::weak]] void BetweenRunUpFrames() {}
+
 extern "C" void __real__Z9DrawFramev();
 extern "C" void __wrap__Z9DrawFramev() {
     if (held) PutBack(kept);
@@ -76,7 +80,7 @@ extern "C" bool __wrap__Z8InitDemov() {
     const bool started = show->Start();
     starting = false;
     if (!started) return false;
-    show->RunUpTo(at);
+    show->RunUpTo(at, BetweenRunUpFrames);
     Keep(kept);
     held = true;
     return true;

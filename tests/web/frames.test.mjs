@@ -13,16 +13,15 @@
 // files' names end in _1440x1080; TARNWICK_WEB_FRAMES_SIZES names others.
 import { test, describe, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { withPage, decodePng, ENGINES } from './driver.mjs';
+import { withPage, ENGINES } from './driver.mjs';
+import { captureFrames, compareFrames, describeFigures, parseSize, readCapture, writeFrame } from './frame_compare.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
 const pageFolder = process.env.TARNWICK_WEB_FRAMES || path.join(path.dirname(dist), 'web-frames');
-const capture = process.env.TARNWICK_CAPTURE || path.join(root, 'build', 'bin', 'tarnwick-capture');
 const givenReferences = process.env.TARNWICK_WEB_FRAME_REFS;
 const references = givenReferences || path.join(path.dirname(pageFolder), 'web-frames-check');
 
@@ -32,86 +31,17 @@ const references = givenReferences || path.join(path.dirname(pageFolder), 'web-f
 const FPS = 60;
 const POSITIONS = (process.env.TARNWICK_WEB_FRAMES_AT ||
                    '34:0,36:20,40:1,45:10,50:0,57:9,60:0,70:0,76:8,86:0').split(',');
-const SIZES = (process.env.TARNWICK_WEB_FRAMES_SIZES || '800x600,1440x1080').split(',').map((text) => {
-  const [width, height] = text.split('x').map(Number);
-  return { text, width, height };
-});
+const SIZES = (process.env.TARNWICK_WEB_FRAMES_SIZES || '800x600,1440x1080').split(',').map(parseSize);
 const NATIVE = '800x600';
-// A frame passes with a mean difference of at most this much a channel, and
-// at most this share of its pixels off by more than FAR in a channel from
-// every reference pixel within one pixel of theirs. The two rasterisers may
-// each light a different pixel of a one-pixel line, its ends above all, and
-// some scenes are hundreds of such lines; a line that is missing, moved or
-// coloured wrong still counts. The plain share is printed beside it.
-const MAX_MEAN = 1.5;
-const MAX_FAR_SHARE = 0.005;
-const FAR = 16;
 
 const place = (at) => at.replace(':', '_');
 const name = (at, size) => place(at) + (size.text === NATIVE ? '' : `_${size.text}`);
+const referenceFile = (at, size) => path.join(references, `${name(at, size)}.png`);
 
-function run(file, args, env) {
-  return new Promise((resolve, reject) => {
-    execFile(file, args, { env: { ...process.env, ...env }, maxBuffer: 1 << 20 }, (error, stdout, stderr) => {
-      if (error) reject(new Error(`${file} ${args.join(' ')}: ${error.message}\n${stderr}`));
-      else resolve();
-    });
-  });
-}
-
-// Each in a process of its own, as the capture makes a still; two at a time.
 async function makeReferences() {
-  assert.ok(fs.existsSync(capture), `no capture program at ${capture} (build it, or set TARNWICK_CAPTURE)`);
   fs.rmSync(references, { recursive: true, force: true });
   fs.mkdirSync(references, { recursive: true });
-  const env = { LIBGL_ALWAYS_SOFTWARE: '1', SDL_AUDIODRIVER: 'dummy' };
-  const queue = SIZES.flatMap((size) => POSITIONS.map((at) => ({ at, size })));
-  const worker = async () => {
-    for (let job; (job = queue.shift());) {
-      await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24 -noreset', capture, '--fps', String(FPS),
-                             '--size', job.size.text, '--at', job.at,
-                             '-o', path.join(references, `${name(job.at, job.size)}.png`)], env);
-    }
-  };
-  await Promise.all([worker(), worker()]);
-}
-
-function readReference(at, size) {
-  const png = decodePng(fs.readFileSync(path.join(references, `${name(at, size)}.png`)));
-  assert.equal(`${png.width}x${png.height}`, size.text, `the capture's picture at ${at}`);
-  return png;
-}
-
-// Figures of an RGB frame against an RGBA reference, both top row first.
-function compare(rgb, reference, { width: WIDTH, height: HEIGHT }) {
-  const near = (p, q) => {
-    for (let c = 0; c < 3; c++) if (Math.abs(rgb[p * 3 + c] - reference.data[q * 4 + c]) > FAR) return false;
-    return true;
-  };
-  let total = 0, far = 0, farNearby = 0;
-  for (let y = 0; y < HEIGHT; y++) {
-    for (let x = 0; x < WIDTH; x++) {
-      const p = y * WIDTH + x;
-      for (let c = 0; c < 3; c++) total += Math.abs(rgb[p * 3 + c] - reference.data[p * 4 + c]);
-      if (near(p, p)) continue;
-      far++;
-      let matched = false;
-      for (let dy = -1; dy <= 1 && !matched; dy++) {
-        for (let dx = -1; dx <= 1 && !matched; dx++) {
-          const qx = x + dx, qy = y + dy;
-          matched = qx >= 0 && qy >= 0 && qx < WIDTH && qy < HEIGHT && near(p, qy * WIDTH + qx);
-        }
-      }
-      farNearby += !matched;
-    }
-  }
-  const mean = total / (WIDTH * HEIGHT * 3);
-  const share = far / (WIDTH * HEIGHT), nearbyShare = farNearby / (WIDTH * HEIGHT);
-  return { mean, share, nearbyShare, pass: mean <= MAX_MEAN && nearbyShare <= MAX_FAR_SHARE };
-}
-
-function writePpm(file, rgb, size) {
-  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${size.width} ${size.height}\n255\n`), rgb]));
+  await captureFrames(SIZES.flatMap((size) => POSITIONS.map((at) => ({ at, size, file: referenceFile(at, size) }))), FPS);
 }
 
 before(async () => {
@@ -137,15 +67,14 @@ async function framesIn(engine, size) {
       assert.equal(kept, `/frames/${place(at)}.rgb`, `the page kept no frame at ${at}\n${s.report()}`);
       const rgb = Buffer.from(await s.evaluate((file) => window.webFrames.take(file), kept), 'base64');
       assert.equal(rgb.length, size.width * size.height * 3);
-      const { mean, share, nearbyShare, pass } = compare(rgb, readReference(at, size), size);
-      const line = `${at.padEnd(5)}  mean difference ${mean.toFixed(3)}  pixels off by more than ${FAR}: ` +
-                   `${(share * 100).toFixed(3)} %, from every pixel nearby: ${(nearbyShare * 100).toFixed(3)} %  ` +
-                   `${pass ? 'ok' : 'FAILED'}`;
+      const frame = { ...size, data: rgb, channels: 3 };
+      const figures = compareFrames(frame, readCapture(referenceFile(at, size), size, `at ${at}`));
+      const line = `${at.padEnd(5)}  ${describeFigures(figures)}`;
       console.log(`frames: ${engine} ${size.text} ${line}`);
       lines.push(line);
-      if (!pass) {
+      if (!figures.pass) {
         failed++;
-        writePpm(failedFrame(at), rgb, size);
+        writeFrame(failedFrame(at), frame);
       }
     }
     await s.waitFor(() => window.webFrames.done, { message: 'the program\'s end', timeout: 60000 });

@@ -2,16 +2,27 @@
 // the canvas draws at the screen's own pixels, its 4:3 box sits centred
 // inside the viewport, the show's picture fills it, and the page never scrolls, on a desktop (answered by
 // a click) and on an emulated phone (answered by a tap), as the screen is
-// resized or turned. TARNWICK_WEB_DIST names the built folder.
-import { test, describe } from 'node:test';
+// resized or turned. The same page, with the show's program swapped for one
+// whose clock is held (tests/web/still/), shows at each size the frame the
+// native capture draws at that size. TARNWICK_WEB_DIST names the built
+// folder, TARNWICK_WEB_STILL the held program's; the capture's pictures, and
+// any frame of the page's that differs, are left in build-web/web-screens-check/.
+import { test, describe, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
 import { withPage } from './driver.mjs';
+import { captureFrames, compareFrames, describeFigures, parseSize, readCapture, writeFrame } from './frame_compare.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
 const dist = process.env.TARNWICK_WEB_DIST || path.join(root, 'build-web', 'dist');
+const stillProgram = process.env.TARNWICK_WEB_STILL || path.join(path.dirname(dist), 'web-still');
+const checks = path.join(path.dirname(dist), 'web-screens-check');
+// The held program's run-up steps the show at the capture's rate.
+const STILL_FPS = 60;
 
 // The canvas's box, its drawing buffer and what the page would scroll.
 function screenFigures() {
@@ -90,13 +101,90 @@ function checkPicture({ width, height, lit }, what) {
   assert.ok(lit.bottom > lit.top && Math.abs(lit.top + lit.bottom - (height - 1)) <= EDGE, `the picture centred ${at}`);
 }
 
+// The show's page as built, its program swapped for the held one.
+let stillFolder = null;
+function stillPage() {
+  if (stillFolder) return stillFolder;
+  for (const file of ['tarnwick.js', 'tarnwick.wasm']) {
+    assert.ok(fs.existsSync(path.join(stillProgram, file)),
+              `no ${file} in ${stillProgram} (build tarnwick_web_still, or set TARNWICK_WEB_STILL)`);
+  }
+  stillFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-still-page-'));
+  for (const file of fs.readdirSync(dist)) fs.copyFileSync(path.join(dist, file), path.join(stillFolder, file));
+  for (const file of ['tarnwick.js', 'tarnwick.wasm']) {
+    fs.copyFileSync(path.join(stillProgram, file), path.join(stillFolder, file));
+  }
+  return stillFolder;
+}
+after(() => stillFolder && fs.rmSync(stillFolder, { recursive: true, force: true }));
+
+// The capture's frame of each position and size, made once.
+const captures = new Map();
+function captureOf(at, size) {
+  const file = path.join(checks, `${at.replace(':', '_')}_${size.text}.png`);
+  if (!captures.has(file)) {
+    fs.mkdirSync(checks, { recursive: true });
+    fs.rmSync(file, { force: true });
+    captures.set(file, captureFrames([{ at, size, file }], STILL_FPS).then(() => readCapture(file, size, `at ${at}`)));
+  }
+  return captures.get(file);
+}
+
+// The canvas's drawing buffer as the show drew it, RGBA, top row first:
+// read once the show's next frame is drawn, before the browser takes it to
+// the screen and clears it. The page hears of each frame as the browser's
+// callback wakes the show, which draws before the callback is over. (A
+// screenshot of an emulated screen shows the canvas resampled wherever its
+// box is not on whole CSS pixels.)
+async function drawnFrame(s) {
+  const { width, height, rgba } = await s.evaluate(() => new Promise((resolve) => {
+    const page = window.tarnwick.module.page;
+    const frameShown = page.frameShown;
+    page.frameShown = () => {
+      page.frameShown = frameShown;
+      frameShown();
+      queueMicrotask(() => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl');
+        const { width, height } = canvas;
+        const rows = new Uint8Array(width * height * 4);
+        gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rows);
+        let text = '';
+        for (let y = height - 1; y >= 0; y--) {
+          const row = rows.subarray(y * width * 4, (y + 1) * width * 4);
+          for (let i = 0; i < row.length; i += 0x8000) text += String.fromCharCode(...row.subarray(i, i + 0x8000));
+        }
+        resolve({ width, height, rgba: btoa(text) });
+      });
+    };
+  }));
+  return { width, height, data: Buffer.from(rgba, 'base64') };
+}
+
+// Once the show has drawn at the canvas's size, what the canvas shows
+// against the capture's frame of its drawing buffer's size.
+async function checkStill(s, at, what) {
+  const shown = await s.evaluate(() => window.tarnwick.frames);
+  await s.waitFor((n) => window.tarnwick.frames >= n, { message: `frames ${what}`, args: [shown + 2], timeout: 20000 });
+  const frame = await drawnFrame(s);
+  const buffer = `${frame.width}x${frame.height}`;
+  const figures = compareFrames(frame, await captureOf(at, parseSize(buffer)));
+  console.log(`screens: ${what}, ${buffer} at ${at}: ${describeFigures(figures)}`);
+  const failed = path.join(checks, `${at.replace(':', '_')}_${buffer}_${what.replace(/\W+/g, '_')}.ppm`);
+  fs.rmSync(failed, { force: true });
+  if (!figures.pass) writeFrame(failed, frame);
+  assert.ok(figures.pass, `the page's frame ${what} differs from the capture's at ${buffer} (left as ${failed})`);
+}
+
 async function question(s) {
   await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
 }
 
+// The held show draws once its run-up, a minute's work or more on a busy
+// machine, is over.
 async function drawing(s) {
   await s.waitFor(() => window.tarnwick.phase === 'playing' && window.tarnwick.frames >= 10,
-                  { message: 'the show drawing', timeout: 60000 });
+                  { message: 'the show drawing', timeout: 300000 });
 }
 
 const DESKTOPS = [
@@ -125,22 +213,31 @@ async function tapYes(s) {
   await drawing(s);
 }
 
+// The show as it is, whose opening picture fills the canvas, and the same
+// page held at a frame of the lattice (lines) or of the star and its wave
+// (lines, a filled mesh and the capture's corner), drawn by the capture too.
+const shows = (at) => [
+  { name: 'the show', open: (s) => s.open(dist), check: async (s, what) => checkPicture(await litBox(s), what) },
+  { name: `the show held at ${at}`, open: (s) => s.open(stillPage(), { path: `index.html?still=${at}` }),
+    check: (s, what) => checkStill(s, at, what) },
+];
+
 describe('the page on other screens, in Chromium', () => {
-  test('a desktop viewport answered Yes, then resized', { timeout: 300000 }, () => withPage(null, async (s) => {
+  for (const shown of shows('70:0')) test(`${shown.name}: a desktop viewport answered Yes, then resized`, { timeout: 600000 }, () => withPage(null, async (s) => {
     await s.page.setViewport(DESKTOPS[0].viewport);
-    await s.open(dist);
+    await shown.open(s);
     await question(s);
     await s.click('#yes');
     await drawing(s);
     for (const screen of DESKTOPS) {
       await s.page.setViewport(screen.viewport);
       checkScreen(await settledFigures(s, `at ${screen.name}`, screen.capped), screen.fills, screen.name, screen.capped);
-      checkPicture(await litBox(s), screen.name);
+      await shown.check(s, `at ${screen.name}`);
     }
     s.assertClean();
   }));
 
-  test('a phone answered by a tap, then turned upright', { timeout: 300000 }, () => withPage(null, async (s) => {
+  for (const shown of shows('60:0')) test(`${shown.name}: a phone answered by a tap, then turned upright`, { timeout: 600000 }, () => withPage(null, async (s) => {
     // Which orientation the page asks for, passed on to the browser.
     await s.page.evaluateOnNewDocument(() => {
       const lock = screen.orientation.lock.bind(screen.orientation);
@@ -151,7 +248,7 @@ describe('the page on other screens, in Chromium', () => {
       };
     });
     await s.page.emulate(PHONE[0].device);
-    await s.open(dist);
+    await shown.open(s);
     await tapYes(s);
     await s.waitFor(() => document.fullscreenElement?.id === 'stage', { message: 'fullscreen', timeout: 10000 });
     await s.waitFor(() => window.locked.includes('landscape'), { message: 'landscape asked for', timeout: 10000 });
@@ -159,7 +256,7 @@ describe('the page on other screens, in Chromium', () => {
       await s.page.emulate(held.device);
       const f = await settledFigures(s, `held ${held.name}`);
       checkScreen(f, held.fills, `held ${held.name}`);
-      checkPicture(await litBox(s), `held ${held.name}`);
+      await shown.check(s, `held ${held.name}`);
       // A finger drawn across the stage scrolls, zooms and selects nothing.
       const mid = { x: f.viewport.width / 2, y: f.viewport.height / 2 };
       await s.page.touchscreen.touchStart(mid.x, mid.y);

@@ -44,11 +44,11 @@ stop_builds() {
 }
 
 # The builds' priority, NICE for all of them (lowered only where allowed).
+# They may all have ended already, with what they said still to be read.
 builds_nice() {  # NICE
   [ "$builds_left" = 0 ] && return 0
-  echo "$1" 2>/dev/null >"/proc/$builds_pid/autogroup"
-  renice -n "$1" -g "$builds_pid" >/dev/null 2>&1
-  return 0
+  { echo "$1" >"/proc/$builds_pid/autogroup"; } 2>/dev/null || true
+  renice -n "$1" -g "$builds_pid" >/dev/null 2>&1 || true
 }
 
 # Waits for STEP of the builds beside, shows what they said, and ends the run

@@ -121,19 +121,30 @@ draws_frames_while() {  # COUNT SECONDS CHECK...
 ended_or_gone() { gone "$1" || ! alive; }
 
 # The 240 columns either side of the 1440 x 1080 picture are black, the
-# picture is not.
+# picture is not, in one frame of the desktop: three grabs could each take
+# another frame. Just after the switch to fullscreen the show may still be
+# drawing the view of its old size, so it is looked at until a frame shows
+# the bands, for 30 s at most.
 expect_bands() {  # WINDOW
-  local x y part
+  local x y part deadline=$((SECONDS + 30)) wrong
   x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')
   y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')
-  for part in "0 240 left" "1680 240 right" "240 1440 picture"; do
-    set -- $part
-    ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size "${2}x1080" -i "$DISPLAY+$((x + $1)),$y" \
-      -frames:v 1 -f rawvideo -pix_fmt rgb24 "$tmp/$3.rgb" || fail "could not read the $3 part"
-  done
   black() { cmp -s -n "$(stat -c %s "$1")" "$1" /dev/zero; }
-  black "$tmp/left.rgb" && black "$tmp/right.rgb" || fail "the bands are not black"
-  black "$tmp/picture.rgb" && fail "the picture is black"
+  while :; do
+    ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 1920x1080 -i "$DISPLAY+$x,$y" \
+      -frames:v 1 -f rawvideo -pix_fmt rgb24 "$tmp/desktop.rgb" || fail "could not read the desktop"
+    for part in "0 240 left" "1680 240 right" "240 1440 picture"; do
+      set -- $part
+      ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -video_size 1920x1080 -i "$tmp/desktop.rgb" \
+        -vf "crop=$2:1080:$1:0" -f rawvideo -pix_fmt rgb24 "$tmp/$3.rgb" || fail "could not cut the $3 part"
+    done
+    wrong=""
+    black "$tmp/left.rgb" && black "$tmp/right.rgb" || wrong="the bands are not black"
+    black "$tmp/picture.rgb" && wrong="the picture is black"
+    [ -z "$wrong" ] && break
+    alive && [ $SECONDS -lt $deadline ] || fail "$wrong"
+    sleep 0.1
+  done
   note "black bands either side of the 1440 x 1080 picture"
 }
 

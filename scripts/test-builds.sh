@@ -6,7 +6,8 @@
 # its suites, in a session of its own, at the lowest priority: it takes the
 # time they leave the cores and little of what they ask for. Each step's
 # output goes to LOG-DIR/STEP.log; "STEP STATUS ENDED-AT SECONDS" on standard
-# output says it has ended, when (seconds since the start) and after how long. The caches' own locks keep any other build of them waiting.
+# output says it has ended, when (seconds since the start) and after how
+# long. The caches' own locks keep any other build of them waiting.
 #   scripts/test-builds.sh LOG-DIR STEP...
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

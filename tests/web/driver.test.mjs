@@ -224,6 +224,7 @@ for (const engine of ENGINES) describe(`a page in ${engine}`, () => {
   describe('a page that goes wrong is not clean', () => {
     const rows = [
       ['error', /fixture fault/, /page error: .*fixture fault/],
+      ['reject', /fixture rejects/, /page error: .*TypeError: fixture rejects/],
       ['console', /fixture complains/, /console\.error: fixture complains/],
       ['missing', /no-such-file\.js \(HTTP 404\)/, /request failed: .*no-such-file\.js \(HTTP 404\)/],
       ['confirm', /confirm said false/, /page error: native confirm dialog: leave\?/],

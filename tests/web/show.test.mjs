@@ -105,7 +105,15 @@ each('No plays the show in the page; Escape ends it, the files go, and it can be
     await s.waitFor(() => {
       const audio = window.tarnwick.module.audio;
       return audio.handed / audio.context.sampleRate > 6 && audio.underflows === 0;
-    }, { message: 'six seconds of sound handed to the worklet, none run dry', timeout: 30000 });
+    }, { message: 'six seconds of sound handed to the worklet, none run dry', timeout: 30000 }).catch(async (e) => {
+      e.message += `\nthe sound then: ${JSON.stringify(await s.evaluate(() => {
+        const audio = window.tarnwick.module.audio;
+        return { handed: audio.handed / audio.context.sampleRate, underflows: audio.underflows,
+                 time: audio.context.currentTime, heard: audio.heard(), queued: audio.queued() / audio.context.sampleRate,
+                 trusted: audio.stampsTrusted, state: audio.context.state };
+      }))}`;
+      throw e;
+    });
     await s.hold('Escape');
     await endScreen(s);
     const after = await s.evaluate(() => ({

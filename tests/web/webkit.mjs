@@ -27,8 +27,10 @@ function recorder() {
     };
   }
   const later = (event, text) => setTimeout(() => { if (!event.defaultPrevented) log.push({ error: text() }); });
-  addEventListener('error', (e) => later(e, () => (e.error && e.error.stack ? `${e.message}\n${e.error.stack}` : e.message)));
-  addEventListener('unhandledrejection', (e) => later(e, () => `unhandled rejection: ${e.reason && e.reason.stack ? e.reason.stack : String(e.reason)}`));
+  // WebKit's stack holds neither the error's name nor its message.
+  const told = (x) => (x && typeof x === 'object' && 'message' in x ? `${x.name}: ${x.message}${x.stack ? `\n${x.stack}` : ''}` : String(x));
+  addEventListener('error', (e) => later(e, () => (e.error ? told(e.error) : e.message)));
+  addEventListener('unhandledrejection', (e) => later(e, () => `unhandled rejection: ${told(e.reason)}`));
   for (const kind of ['alert', 'confirm', 'prompt']) {
     window[kind] = (message) => {
       log.push({ error: `native ${kind} dialog: ${message}` });

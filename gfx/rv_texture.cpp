@@ -13,19 +13,24 @@
 #include "diag/display.h"
 #include "diag/trace.h"
 #include "gfx/bmp_reader.h"
-#include "gfx/capture_chain.h"
 #include "gfx/jpeg_reader.h"
 #include "gfx/picture_file.h"
 #include "gfx/texture_upload.h"
 #include "gfx/tga_reader.h"
 #include "gfx/unquote.h"
-#include "platform/gl_proc.h"
 
 namespace {
 
+constexpr int kCaptureWidth = 128;
+constexpr int kCaptureHeight = 96;
 uint8_t capture_buffer[kCaptureWidth * kCaptureHeight * 3];
-// Built every frame, in memory set aside once.
-uint8_t capture_chain[CaptureChainBytes(kCaptureSide)];
+
+// The capture texture is the square the mipmap builder has always made of the
+// 128 x 96 read: stretched to 128 x 128, then halved down to 1 x 1. Its chain
+// is built here, every frame, in memory set aside once.
+constexpr int kCaptureSide = 128;
+constexpr size_t ChainBytes(int side) { return side == 0 ? 0 : size_t(side) * side * 3 + ChainBytes(side / 2); }
+uint8_t capture_chain[ChainBytes(kCaptureSide)];
 
 // Each format whose extension appears anywhere in the path loads, in this order.
 struct Format {
@@ -37,6 +42,36 @@ const Format kFormats[] = {
     {".tga", &RvTexture::LoadTGA},
     {".jpg", static_cast<void (RvTexture::*)(const char*)>(&RvTexture::LoadJPG)},
 };
+
+// Each square row is the area average of the one or two rows it covers,
+// rounded down as the mipmap builder rounds.
+void StretchCaptureRows(const uint8_t* rows, uint8_t* square) {
+    constexpr int kRowBytes = kCaptureWidth * 3;
+    for (int y = 0; y < kCaptureSide; ++y) {
+        const int from = y * kCaptureHeight;
+        const int first = from / kCaptureSide;
+        const int first_weight = std::min(kCaptureHeight, (first + 1) * kCaptureSide - from);
+        const int second_weight = kCaptureHeight - first_weight;
+        const uint8_t* a = rows + first * kRowBytes;
+        const uint8_t* b = second_weight > 0 ? a + kRowBytes : a;
+        uint8_t* out = square + y * kRowBytes;
+        for (int i = 0; i < kRowBytes; ++i)
+            out[i] = static_cast<uint8_t>((first_weight * a[i] + second_weight * b[i]) / kCaptureHeight);
+    }
+}
+
+// The next level down: each texel the rounded mean of the four it replaces.
+void HalveSquare(const uint8_t* level, int side, uint8_t* half) {
+    const int row = side * 3, half_side = side / 2;
+    for (int y = 0; y < half_side; ++y) {
+        for (int x = 0; x < half_side; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t* t = level + 2 * y * row + 2 * x * 3 + c;
+                half[(y * half_side + x) * 3 + c] = static_cast<uint8_t>((t[0] + t[3] + t[row] + t[row + 3] + 2) / 4);
+            }
+        }
+    }
+}
 
 // The driver keeps the texture's storage from one capture to the next.
 void UploadCaptureChain() {
@@ -163,16 +198,19 @@ void RvTexture::LoadJPG(const char* file_path, int min_filter, int mag_filter) {
     LoadJpegTexture(this, file_path, [] {}, min_filter, mag_filter);
 }
 
-// Where the GL can build the chain from the frame itself, the picture never
-// comes back to be built here.
 void RvTexture::CaptureScreen() {
     const ShowPicture corner = CaptureCorner();
+    glReadPixels(corner.x, corner.y, kCaptureWidth, kCaptureHeight, GL_RGB, GL_UNSIGNED_BYTE, capture_buffer);
     if (glIsTexture(texture_id) != GL_TRUE) glGenTextures(1, &texture_id);
     glBindTexture(GL_TEXTURE_2D, texture_id);
     SetFilters(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    if (CopyFrameToMipmaps(corner.x, corner.y, kCaptureWidth, kCaptureHeight)) return;
-    glReadPixels(corner.x, corner.y, kCaptureWidth, kCaptureHeight, GL_RGB, GL_UNSIGNED_BYTE, capture_buffer);
-    BuildCaptureChain(capture_buffer, capture_chain);
+    StretchCaptureRows(capture_buffer, capture_chain);
+    uint8_t* level = capture_chain;
+    for (int side = kCaptureSide; side > 1; side /= 2) {
+        uint8_t* next = level + size_t(side) * side * 3;
+        HalveSquare(level, side, next);
+        level = next;
+    }
     UploadCaptureChain();
 }
 

@@ -6,8 +6,7 @@ if(TARGET tarnwick_gl_es AND NOT WIN32)
   gtest_discover_tests(gles_layer_test DISCOVERY_TIMEOUT 60)
 
   pkg_check_modules(GLES_EGL REQUIRED IMPORTED_TARGET egl)
-  add_executable(gles_draw_test gles_draw_test.cpp ${PROJECT_SOURCE_DIR}/harness/es_context.cpp
-    ${PROJECT_SOURCE_DIR}/gfx/capture_chain.cpp)
+  add_executable(gles_draw_test gles_draw_test.cpp ${PROJECT_SOURCE_DIR}/harness/es_context.cpp)
   target_include_directories(gles_draw_test PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(gles_draw_test PRIVATE tarnwick_gl_es PkgConfig::GLES_EGL GTest::gtest_main)
   gtest_discover_tests(gles_draw_test DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")

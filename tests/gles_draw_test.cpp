@@ -1,35 +1,18 @@
 // What the GLES 2 layer draws where the show's frames do not reach: a unit
 // whose texture is incomplete, flat shading, read-back layouts, draws held
-// back, a context made after another, and the frame's picture made into
-// mipmaps without reading it back.
+// back, and a context made after another.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
-#include "gfx/capture_chain.h"
 #include "harness/es_context.h"
 #include "platform/gl_proc.h"
 
 namespace {
 
 constexpr int kSize = 16;
-
-// The whole viewport, its texture coordinates from 0 to 1.
-void Square() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex3f(-1, -1, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(1, -1, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(1, 1, 0);
-    glTexCoord2f(0, 1);
-    glVertex3f(-1, 1, 0);
-    glEnd();
-}
 
 class GlesDraw : public testing::Test {
 protected:
@@ -59,7 +42,16 @@ protected:
 
     static void RedSquare() {
         glColor3f(1, 0, 0);
-        Square();
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(-1, -1, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(1, -1, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(1, 1, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(-1, 1, 0);
+        glEnd();
     }
 
     static EsContext* context_;
@@ -294,110 +286,6 @@ TEST(GlesContexts, ANewContextDrawsWithItsOwnUniforms) {
         glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 255}));
     }
-}
-
-// The capture's picture at (kCaptureX, kCaptureY) of a frame big enough to
-// show its largest level too.
-constexpr int kCaptureFrame = kCaptureSide + 8, kCaptureX = 8, kCaptureY = 4;
-
-// Draws `texture` texel for texel into the viewport x, y, width x height.
-void DrawTexels(GLuint texture, int x, int y, int width, int height) {
-    glViewport(x, y, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glColor3f(1, 1, 1);
-    Square();
-    glDisable(GL_TEXTURE_2D);
-}
-
-std::vector<uint8_t> ReadRgb(int x, int y, int width, int height) {
-    std::vector<uint8_t> rgb(size_t(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
-}
-
-// A frame whose capture rectangle holds texels of every value, in no order:
-// each level's rounding is seen at all of them.
-void DrawNoise() {
-    std::vector<uint8_t> noise(size_t(kCaptureWidth) * kCaptureHeight * 3);
-    uint32_t seed = 12345;
-    for (uint8_t& b : noise) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(seed >> 24);
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, kCaptureWidth, kCaptureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, noise.data());
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawTexels(texture, kCaptureX, kCaptureY, kCaptureWidth, kCaptureHeight);
-}
-
-// Each level is the chain the CPU builds from the same picture read back, to
-// the byte: level k drawn k times smaller than the largest picks level k.
-TEST(GlesCapture, TheFramesPictureBecomesTheChainBuiltFromItsReadBack) {
-    EsContext context(kCaptureFrame, kCaptureFrame);
-    ASSERT_TRUE(context.ok()) << context.error();
-    DrawNoise();
-    const std::vector<uint8_t> read = ReadRgb(kCaptureX, kCaptureY, kCaptureWidth, kCaptureHeight);
-    std::vector<uint8_t> chain(CaptureChainBytes(kCaptureSide));
-    BuildCaptureChain(read.data(), chain.data());
-
-    GLuint capture = 0;
-    glGenTextures(1, &capture);
-    glBindTexture(GL_TEXTURE_2D, capture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // Twice: the second into the storage the first made.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        glBindTexture(GL_TEXTURE_2D, capture);
-        ASSERT_TRUE(CopyFrameToMipmaps(kCaptureX, kCaptureY, kCaptureWidth, kCaptureHeight));
-        size_t offset = 0;
-        for (int side = kCaptureSide, level = 0; side >= 1; side /= 2, ++level) {
-            SCOPED_TRACE(level);
-            glClear(GL_COLOR_BUFFER_BIT);
-            DrawTexels(capture, 0, 0, side, side);
-            const std::vector<uint8_t> want(chain.begin() + offset, chain.begin() + offset + size_t(side) * side * 3);
-            const std::vector<uint8_t> got = ReadRgb(0, 0, side, side);
-            size_t differing = 0;
-            for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-            EXPECT_EQ(differing, 0u) << "of " << want.size() << " bytes";
-            offset += want.size();
-        }
-        DrawNoise();
-    }
-}
-
-// The copy's own passes leave the show's framebuffer, viewport, program and
-// caps as they were: a blended draw after it lands in the frame, in its
-// viewport, added to what is there.
-TEST(GlesCapture, TheShowDrawsOnAfterTheCopyAsBefore) {
-    EsContext context(kCaptureFrame, kCaptureFrame);
-    ASSERT_TRUE(context.ok()) << context.error();
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    GLuint capture = 0;
-    glGenTextures(1, &capture);
-    glBindTexture(GL_TEXTURE_2D, capture);
-    glViewport(0, 0, kCaptureFrame / 2, kCaptureFrame / 2);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    ASSERT_TRUE(CopyFrameToMipmaps(kCaptureX, kCaptureY, kCaptureWidth, kCaptureHeight));
-    glColor3f(1, 0, 0);
-    Square();
-    glDisable(GL_BLEND);
-    EXPECT_EQ(ReadRgb(kCaptureFrame / 4, kCaptureFrame / 4, 1, 1), (std::vector<uint8_t>{255, 255, 0}));
-    EXPECT_EQ(ReadRgb(kCaptureFrame * 3 / 4, kCaptureFrame * 3 / 4, 1, 1), (std::vector<uint8_t>{0, 255, 0}));
 }
 
 }  // namespace

@@ -10,11 +10,9 @@
     X(void, AttachShader, (GLuint program, GLuint shader))                                                    \
     X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name))                           \
     X(void, BindBuffer, (GLenum target, GLuint buffer))                                                       \
-    X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                             \
     X(void, BindTexture, (GLenum target, GLuint texture))                                                     \
     X(void, BlendFunc, (GLenum sfactor, GLenum dfactor))                                                      \
     X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))                     \
-    X(GLenum, CheckFramebufferStatus, (GLenum target))                                                        \
     X(void, Clear, (GLbitfield mask))                                                                         \
     X(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                            \
     X(void, ClearDepthf, (GLfloat depth))                                                                     \
@@ -22,9 +20,6 @@
     X(void, CopyTexImage2D,                                                                                   \
       (GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height,    \
        GLint border))                                                                                         \
-    X(void, CopyTexSubImage2D,                                                                                \
-      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,             \
-       GLsizei height))                                                                                       \
     X(GLuint, CreateProgram, (void))                                                                          \
     X(GLuint, CreateShader, (GLenum type))                                                                    \
     X(void, DepthFunc, (GLenum func))                                                                         \
@@ -35,9 +30,6 @@
     X(void, EnableVertexAttribArray, (GLuint index))                                                          \
     X(void, Finish, (void))                                                                                   \
     X(void, Flush, (void))                                                                                    \
-    X(void, FramebufferTexture2D,                                                                             \
-      (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))                      \
-    X(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                              \
     X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                        \
     X(void, GenTextures, (GLsizei n, GLuint * textures))                                                      \
     X(void, GetFloatv, (GLenum pname, GLfloat * data))                                                        \
@@ -63,7 +55,6 @@
        GLenum format, GLenum type, const void* pixels))                                                       \
     X(void, Uniform1f, (GLint location, GLfloat v0))                                                          \
     X(void, Uniform1i, (GLint location, GLint v0))                                                            \
-    X(void, Uniform2f, (GLint location, GLfloat v0, GLfloat v1))                                              \
     X(void, UniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))     \
     X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))     \
     X(void, UseProgram, (GLuint program))                                                                     \

@@ -139,15 +139,6 @@ struct State {
     std::vector<Vertex> held;
     GLint pack_alignment = 4, unpack_alignment = 4;
     std::vector<uint8_t> read_buffer;
-    // The framebuffer the show draws into, and those of GLES 2's caps the
-    // layer's own passes must have off, with the show's setting of each.
-    GLint framebuffer = 0;
-    struct PassedCap {
-        GLenum cap;
-        bool on;
-    };
-    PassedCap passed_caps[5] = {
-        {GL_BLEND, false}, {GL_DEPTH_TEST, false}, {GL_SCISSOR_TEST, false}, {GL_CULL_FACE, false}, {GL_DITHER, true}};
 };
 
 State state;
@@ -209,9 +200,25 @@ bool Build(Features features, const char** failure) {
     std::snprintf(defines, sizeof defines,
                   "#define TEXTURE0 %d\n#define TEXTURE1 %d\n#define SPHERE0 %d\n#define SPHERE1 %d\n",
                   has(kTextured, 0), has(kTextured, 1), has(kSphere, 0), has(kSphere, 1));
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexShader, failure);
+    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader, failure) : 0;
+    if (!fragment) return false;
     Program& p = state.programs[features];
-    p.id = BuildProgram(defines, kVertexShader, kFragmentShader, failure);
-    if (!p.id) return false;
+    p.id = es.CreateProgram();
+    es.AttachShader(p.id, vertex);
+    es.AttachShader(p.id, fragment);
+    const char* names[] = {"position", "color", "tex0", "tex1", "normal"};
+    for (GLuint i = 0; i < 5; ++i) es.BindAttribLocation(p.id, i, names[i]);
+    es.LinkProgram(p.id);
+    GLint ok = 0;
+    es.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        static char log[1024];
+        es.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        *failure = log;
+        p.id = 0;
+        return false;
+    }
     p.mvp = es.GetUniformLocation(p.id, "mvp");
     p.modelview = es.GetUniformLocation(p.id, "modelview");
     p.normal_matrix = es.GetUniformLocation(p.id, "normal_matrix");
@@ -225,52 +232,11 @@ bool Build(Features features, const char** failure) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* defines, const char* vertex_source, const char* fragment_source,
-                    const char** failure) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertex_source, failure);
-    const GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, defines, fragment_source, failure) : 0;
-    if (!fragment) return 0;
-    const GLuint id = es.CreateProgram();
-    es.AttachShader(id, vertex);
-    es.AttachShader(id, fragment);
-    const char* names[] = {"position", "color", "tex0", "tex1", "normal"};
-    for (GLuint i = 0; i < 5; ++i) es.BindAttribLocation(id, i, names[i]);
-    es.LinkProgram(id);
-    GLint ok = 0;
-    es.GetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        static char log[1024];
-        es.GetProgramInfoLog(id, sizeof log, nullptr, log);
-        *failure = log;
-        return 0;
-    }
-    return id;
-}
-
-void SuspendShowState() {
-    DrawHeld();
-    for (const State::PassedCap& c : state.passed_caps)
-        if (c.on) es.Disable(c.cap);
-    // The next draw of the show's puts its own program back.
-    state.in_use = -1;
-}
-
-GLint ShowFramebuffer() { return state.framebuffer; }
-
-void ResumeShowState() {
-    for (const State::PassedCap& c : state.passed_caps)
-        if (c.on) es.Enable(c.cap);
-    es.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(state.framebuffer));
-    es.Viewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
-    RestoreTextureUnits();
-}
-
 bool StartState(const char** failure) {
     state = State{};
     ForgetTextures();
     ForgetClientState();
     ForgetEvaluators();
-    ForgetCapture();
     // The plainest program stands for all: a fault in the sources shows here.
     if (!Build(0, failure)) return false;
     es.GenBuffers(1, &state.buffer);
@@ -288,7 +254,6 @@ bool StartState(const char** failure) {
     es.GetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, widths);
     state.widest_line = widths[1];
     es.GetIntegerv(GL_VIEWPORT, state.viewport);
-    es.GetIntegerv(GL_FRAMEBUFFER_BINDING, &state.framebuffer);
     return true;
 }
 
@@ -392,28 +357,21 @@ void MultiplyCurrentMatrix(const EsMatrix& m) { CurrentStack().Top() = CurrentSt
 
 using gles::state;
 
-namespace gles {
-namespace {
-
-void SetCap(GLenum cap, bool on) {
-    DrawHeld();
-    if (bool* own = OwnCap(cap)) {
-        *own = on;
-        return;
-    }
-    for (State::PassedCap& c : state.passed_caps)
-        if (c.cap == cap) c.on = on;
-    if (on)
+void glEnable(GLenum cap) {
+    gles::DrawHeld();
+    if (bool* own = gles::OwnCap(cap))
+        *own = true;
+    else
         es.Enable(cap);
+}
+
+void glDisable(GLenum cap) {
+    gles::DrawHeld();
+    if (bool* own = gles::OwnCap(cap))
+        *own = false;
     else
         es.Disable(cap);
 }
-
-}  // namespace
-}  // namespace gles
-
-void glEnable(GLenum cap) { gles::SetCap(cap, true); }
-void glDisable(GLenum cap) { gles::SetCap(cap, false); }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor) {
     gles::DrawHeld();

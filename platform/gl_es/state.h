@@ -45,22 +45,6 @@ void DrawHeld();
 
 void MultiplyCurrentMatrix(const EsMatrix& m);
 
-// A program of the given sources, the attributes at the places of Vertex's
-// fields; 0, with the compiler's or linker's words in `failure`, when it
-// cannot be built.
-GLuint BuildProgram(const char* defines, const char* vertex_source, const char* fragment_source,
-                    const char** failure);
-// Around the layer's own passes into framebuffers of its own: Suspend draws
-// what is held and turns off what would change the passes' pixels (blending,
-// the depth and scissor tests, culling, dithering); Resume puts those, the
-// show's framebuffer, viewport and texture bindings back. The next draw of the
-// show's takes its program again.
-void SuspendShowState();
-void ResumeShowState();
-// The framebuffer the show draws into: the one bound when the layer started.
-GLint ShowFramebuffer();
-void ForgetCapture();
-
 // The level sizes of the bound texture, which GLES 2 cannot be asked for.
 void NoteTextureLevel(GLint level, GLsizei width, GLsizei height);
 
@@ -74,10 +58,6 @@ int ActiveUnit();
 // a unit whose texture is incomplete as disabled.
 bool TextureComplete(int unit);
 bool SphereMapOn(int unit);
-// Binds each unit's texture again, and makes the show's unit active again.
-void RestoreTextureUnits();
-// The active unit's texture.
-GLuint BoundTexture();
 // Bytes a pixel takes in `format`, one a component.
 size_t ComponentsOf(GLenum format);
 

@@ -94,15 +94,6 @@ size_t ComponentsOf(GLenum format) {
 }
 
 int ActiveUnit() { return textures.active; }
-GLuint BoundTexture() { return textures.bound[textures.active]; }
-
-void RestoreTextureUnits() {
-    for (int unit = 0; unit < kUnits; ++unit) {
-        es.ActiveTexture(GL_TEXTURE0 + unit);
-        es.BindTexture(GL_TEXTURE_2D, textures.bound[unit]);
-    }
-    es.ActiveTexture(GL_TEXTURE0 + textures.active);
-}
 void ForgetTextures() { textures = Textures{}; }
 
 void NoteTextureLevel(GLint level, GLsizei width, GLsizei height) {

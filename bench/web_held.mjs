@@ -20,7 +20,9 @@
 // The held frame is the show's at ORDER:ROW as the capture draws it, the
 // same work each time, so two runs of one position compare like for like;
 // a timed WebGL call costs the page a little more than an untimed one.
-// Needs tests/web's packages (tests/web/run.sh installs them).
+// Needs tests/web's packages (tests/web/run.sh installs them), and for
+// Firefox, whose page waits for sound, a sound server in PULSE_SERVER
+// (sound_server_start of scripts/sound_server.sh).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';

@@ -21,6 +21,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from '../tests/web/driver.mjs';
+import { threadTimes, timesSince } from './thread_times.mjs';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 const dist = process.argv[2] || path.join(root, 'build-web', 'dist');
@@ -31,47 +32,6 @@ const traceFile = process.argv[6] || path.join(os.tmpdir(), `tarnwick-trace-${pr
 
 const CATEGORIES = ['toplevel', 'benchmark', 'gpu', 'gpu.service', 'gpu.angle', 'viz', 'cc', 'blink', 'v8.execute',
                     'devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-gpu.service'];
-
-// Every process under the browser's, by its parent's pid.
-function processTree(top) {
-  const parent = new Map();
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'latin1');
-      parent.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // Gone since it was listed.
-    }
-  }
-  const tree = [top];
-  for (let i = 0; i < tree.length; ++i) for (const [pid, ppid] of parent) if (ppid === tree[i]) tree.push(pid);
-  return tree;
-}
-
-// CPU ms by "process-kind thread-name" over the tree.
-function threadTimes(top) {
-  const tick = 1000 / 100;
-  const times = new Map();
-  for (const pid of processTree(top)) {
-    let kind;
-    try {
-      // Chromium rewrites its children's command lines into one string.
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').split(/[\0 ]/);
-      kind = cmd.find((a) => a.startsWith('--type='))?.slice(7) || 'browser';
-      if (kind === 'utility') kind = cmd.find((a) => a.startsWith('--utility-sub-type='))?.slice(19) || kind;
-      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
-        const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'latin1');
-        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/\s+/g, '_');
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        const key = `${kind} ${name}`;
-        times.set(key, (times.get(key) || 0) + (Number(fields[11]) + Number(fields[12])) * tick);
-      }
-    } catch {
-      // A thread or process that ended in between.
-    }
-  }
-  return times;
-}
 
 const s = await launch({ engine: 'chromium' });
 let window_;
@@ -109,7 +69,7 @@ const [l1, l5, l15] = fs.readFileSync('/proc/loadavg', 'utf8').split(' ');
 console.log(`canvas ${after.canvas.join('x')} orders ${before.position >> 8}-${after.position >> 8} frames ${frames} ` +
             `fps ${(1000 * frames / (after.ms - before.ms)).toFixed(1)} cores ${os.availableParallelism()} ` +
             `load ${l1} ${l5} ${l15}`);
-for (const [key, ms] of [...cpuAfter].map(([k, v]) => [k, v - (cpuBefore.get(k) || 0)]).sort((a, b) => b[1] - a[1])) {
+for (const [key, ms] of timesSince(cpuBefore, cpuAfter)) {
   if (ms / frames >= 0.2) console.log(`cpu ${key} ms_per_frame ${perFrame(ms)}`);
 }
 

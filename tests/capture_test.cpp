@@ -105,6 +105,25 @@ TEST(Capture, SamePositionGivesTheSamePictureAndSkippedFramesChangeNothing) {
     EXPECT_EQ(Read(written.back()), Read(dir / "a.png"));
 }
 
+TEST(Capture, StillsDrawnInOneRunAreTheStillsDrawnAlone) {
+    TempDir dir;
+    // The opening, then the star capture, whose textures the frames between
+    // carry; at 8 frames a second 57:9 and 57:10 fall on one frame.
+    const char* const positions[] = {"36:20", "57:9", "57:10", "60:0"};
+    const std::filesystem::path together = dir / "together";
+    const Outcome run = Capture("--fps 8 --jobs 1 --at 36:20,57:9,57:10,60:0 -o " + together.string());
+    ASSERT_EQ(run.code, 0) << run.output;
+    for (const char* at : positions) {
+        SCOPED_TRACE(at);
+        std::string name = std::string(at) + ".png";
+        name[name.find(':')] = '_';
+        const std::string alone = (dir / name).string();
+        ASSERT_EQ(Capture(std::string("--fps 8 --at ") + at + " -o " + alone).code, 0);
+        EXPECT_GT(Read(alone).size(), 10000u) << "a picture, not a black frame";
+        EXPECT_TRUE(Read(together / name) == Read(alone)) << "not the picture drawn alone";
+    }
+}
+
 TEST(Capture, OtherSizeKeepsTheShowsFramingBetweenBlackBars) {
     TempDir dir;
     // The opening, and the star capture, which draws into a corner and then
@@ -145,17 +164,18 @@ TEST(Capture, LargerFramesTakenDownLookLikeThe800x600Frame) {
                                      "57:9", "60:0", "70:0", "76:8", "86:0"};
     const char* const sizes[] = {"800x600", "1440x1080", "2880x2160"};
     auto frame = [&](const char* at, const char* size) {
-        std::string name = std::string(at) + "_" + size + ".png";
+        std::string name = std::string(at) + ".png";
         name[name.find(':')] = '_';
-        return dir / name;
+        return dir / size / name;
     };
+    std::string all;
+    for (const char* at : positions) all += std::string(all.empty() ? "" : ",") + at;
+    // A run a size draws all its stills.
     std::vector<std::thread> runs;
-    std::vector<Outcome> outcomes(std::size(positions) * std::size(sizes));
+    std::vector<Outcome> outcomes(std::size(sizes));
     for (size_t i = 0; i < outcomes.size(); ++i) {
-        const char* at = positions[i % std::size(positions)];
-        const char* size = sizes[i / std::size(positions)];
-        runs.emplace_back([&, i, at, size] {
-            outcomes[i] = Capture(std::string("--at ") + at + " --size " + size + " -o " + frame(at, size).string());
+        runs.emplace_back([&, i] {
+            outcomes[i] = Capture("--jobs 1 --at " + all + " --size " + sizes[i] + " -o " + (dir / sizes[i]).string());
         });
     }
     for (std::thread& run : runs) run.join();
@@ -334,6 +354,10 @@ TEST(Capture, BadArgumentsAreRefusedWithAMessage) {
         {"--from 60:0 --to 50:0 -o frames", "--from must come before --to"},
         {"--at 50:0", "nothing to write"},
         {"--at 50:0 -o", "needs a value"},
+        {"--at 50:0,40:0 -o frames", "rising"},
+        {"--at 50:0,50:0 -o frames", "rising"},
+        {"--at 50:0,89:0 -o frames", "the show's end"},
+        {"--at 50:0, -o frames", "ORDER:ROW"},
         {"--fps 0 --at 50:0 -o x.png", "--fps"},
         {"--jobs 0 --from 40:0 --to 41:0 -o frames", "--jobs"},
         {"--size 64x48 --at 50:0 -o x.png", "--size"},

@@ -36,16 +36,29 @@ function run(file, args, env) {
   });
 }
 
-// The capture's still of each { at, size, file } at `fps` frames a second,
-// each in a process of its own, as the capture makes a still; two at a time.
+// The capture's still of each { at, size, file } at `fps` frames a second:
+// one run a size draws all of that size's positions, each as it would be
+// alone; two runs at a time.
 export async function captureFrames(jobs, fps) {
   assert.ok(fs.existsSync(capture), `no capture program at ${capture} (build it, or set TARNWICK_CAPTURE)`);
   const env = { LIBGL_ALWAYS_SOFTWARE: '1', SDL_AUDIODRIVER: 'dummy' };
-  const queue = [...jobs];
+  const sizes = new Map();
+  for (const job of jobs) sizes.set(job.size.text, [...(sizes.get(job.size.text) || []), job]);
+  const place = (job) => job.at.split(':').map(Number);
+  const rising = (a, b) => place(a)[0] - place(b)[0] || place(a)[1] - place(b)[1];
+  const queue = [...sizes.values()].map((group) => group.sort(rising));
   const worker = async () => {
-    for (let job; (job = queue.shift());) {
-      await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24 -noreset', capture, '--fps', String(fps),
-                             '--size', job.size.text, '--at', job.at, '-o', job.file], env);
+    for (let group; (group = queue.shift());) {
+      // Several stills go into a folder, beside the first one's file.
+      const folder = group.length > 1 && fs.mkdtempSync(path.join(path.dirname(group[0].file), '.capture-'));
+      try {
+        await run('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24 -noreset', capture, '--fps', String(fps),
+                               '--jobs', '1', '--size', group[0].size.text, '--at', group.map((job) => job.at).join(','),
+                               '-o', folder || group[0].file], env);
+        if (folder) for (const job of group) fs.renameSync(path.join(folder, `${job.at.replace(':', '_')}.png`), job.file);
+      } finally {
+        if (folder) fs.rmSync(folder, { recursive: true, force: true });
+      }
     }
   };
   await Promise.all([worker(), worker()]);

@@ -2,14 +2,16 @@
 
 const char kCaptureUsage[] =
     "usage: tarnwick-capture --at ORDER:ROW -o FILE.png [--fps N] [--size WxH]\n"
+    "       tarnwick-capture --at ORDER:ROW,ORDER:ROW... -o FOLDER [--fps N] [--size WxH] [--jobs N]\n"
     "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] -o FOLDER [--fps N] [--size WxH] [--jobs N]\n"
     "       tarnwick-capture [--from ORDER:ROW] [--to ORDER:ROW] --video FILE [--fps N] [--size WxH] [--jobs N]\n"
     "Runs the show from 34:0 at a fixed frame step (60 per second by default) and writes\n"
-    "the frame at --at, the frames from --from up to --to (default 34:0 to 89:0, the end)\n"
+    "the frame at --at (several, rising, as FOLDER/ORDER_ROW.png, each as it would be\n"
+    "alone), the frames from --from up to --to (default 34:0 to 89:0, the end)\n"
     "as FOLDER/frame_000000.png and on, or a video with the module's audio through ffmpeg.\n"
     "--size keeps the show's 4:3 picture, centred, in a frame of another size.\n"
-    "--jobs shares a sequence or a video among N processes (default one per core); the\n"
-    "result is the same for any N.\n";
+    "--jobs shares a sequence, a video or several stills among N processes (default one\n"
+    "per core); the result is the same for any N.\n";
 
 namespace {
 
@@ -67,6 +69,28 @@ bool ParsePosition(const std::string& name, const std::string& text, ShowPositio
     return true;
 }
 
+// "ORDER:ROW,ORDER:ROW...", rising, each inside the show and before its end.
+bool ParseStills(const std::string& text, std::vector<ShowPosition>* stills, std::string* error) {
+    stills->clear();
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        const std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        ShowPosition at;
+        if (!ParsePosition("--at", one, &at, error)) return false;
+        if (!(at < kShowEnd)) {
+            *error = "--at 89:0 is the show's end, where nothing is drawn";
+            return false;
+        }
+        if (!stills->empty() && !(stills->back() < at)) {
+            *error = "--at wants its positions rising, not \"" + text + "\"";
+            return false;
+        }
+        stills->push_back(at);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
@@ -92,11 +116,7 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
         }
         const std::string& value = args[++i];
         if (name == "--at") {
-            if (!ParsePosition(name, value, &o.at, error)) return false;
-            if (!(o.at < kShowEnd)) {
-                *error = "--at 89:0 is the show's end, where nothing is drawn";
-                return false;
-            }
+            if (!ParseStills(value, &o.at, error)) return false;
             has_at = true;
         } else if (name == "--from" || name == "--to") {
             if (!ParsePosition(name, value, name == "--from" ? &o.from : &o.to, error)) return false;
@@ -132,11 +152,11 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
         return false;
     }
     if (has_at && has_video) {
-        *error = "--at writes one PNG with -o, not a video";
+        *error = "--at writes PNGs with -o, not a video";
         return false;
     }
     if (!has_output && !has_video) {
-        *error = "nothing to write: give -o FILE.png with --at, -o FOLDER or --video FILE";
+        *error = "nothing to write: give -o FILE.png (or FOLDER) with --at, -o FOLDER or --video FILE";
         return false;
     }
     if (!has_at && !(o.from < o.to)) {

@@ -8,7 +8,8 @@
 struct CaptureOptions {
     enum class Mode { kHelp, kStill, kSequence, kVideo };
     Mode mode = Mode::kHelp;
-    ShowPosition at{};
+    // The stills' positions, rising: one run draws them all.
+    std::vector<ShowPosition> at;
     ShowPosition from = kShowStart;
     ShowPosition to = kShowEnd;
     int fps = 60;
@@ -16,7 +17,8 @@ struct CaptureOptions {
     int height = 600;
     // Processes sharing a sequence or a video; 0 means one per core.
     int jobs = 0;
-    // The PNG (still), the folder of PNGs (sequence) or the video file.
+    // The PNG (one still), the folder of PNGs (several stills, as ORDER_ROW.png,
+    // or a sequence) or the video file.
     std::string output;
 };
 

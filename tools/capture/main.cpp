@@ -71,6 +71,31 @@ bool FindFrames(int fps, ShowPosition from, ShowPosition to, WavFile* wav, Frame
     return !StopSignal();
 }
 
+// The frame of each still: the first at or after its position, all found in
+// one run of the music.
+bool FindStills(int fps, const std::vector<ShowPosition>& at, std::vector<int64_t>* frames, std::string* error) {
+    frames->clear();
+    FrameRange range;
+    int64_t handed = 0;
+    const FrameSound each = [&](ShowPosition position, const std::vector<int16_t>&) {
+        while (frames->size() < at.size() && !(position < at[frames->size()])) frames->push_back(range.first + handed);
+        ++handed;
+        return !StopSignal();
+    };
+    if (!StepShowSound(fps, at.front(), at.back(), each, &range, error)) return false;
+    if (StopSignal()) {
+        *error = StopMessage();
+        return false;
+    }
+    // The steps stop at the last position: its frame is the one after them.
+    frames->resize(at.size(), range.end);
+    return true;
+}
+
+std::string StillName(ShowPosition at) {
+    return "/" + std::to_string(at.order) + "_" + std::to_string(at.row) + ".png";
+}
+
 std::string Absolute(const std::string& path) {
     std::error_code failed;
     std::filesystem::path absolute = std::filesystem::absolute(path, failed);
@@ -98,7 +123,7 @@ bool WritePngFile(const std::string& path, const OffscreenGl& gl, const std::vec
 
 // Checked before the long run, so a wrong path fails at once.
 bool CheckOutput(const CaptureOptions& options, std::string* error) {
-    if (options.mode == CaptureOptions::Mode::kSequence) {
+    if (options.mode == CaptureOptions::Mode::kSequence || options.at.size() > 1) {
         std::error_code failed;
         std::filesystem::create_directory(options.output, failed);
         if (failed || access(options.output.c_str(), W_OK) != 0) {
@@ -135,13 +160,30 @@ int UsableCores() {
     return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
+// Positions closer than a frame step share their frame.
+struct Still {
+    int64_t frame;
+    std::vector<std::string> files;
+};
+
 struct Plan {
     FrameRange range;
     int64_t chunk_frames = 1;
     // Where the pieces of a video go.
     std::string folder;
+    // Stills are a chunk each, rising.
+    std::vector<Still> stills;
 
-    int64_t Chunks() const { return (range.end - range.first + chunk_frames - 1) / chunk_frames; }
+    int64_t Chunks() const {
+        if (!stills.empty()) return static_cast<int64_t>(stills.size());
+        return (range.end - range.first + chunk_frames - 1) / chunk_frames;
+    }
+    int64_t Frames() const { return stills.empty() ? range.end - range.first : Chunks(); }
+    FrameRange Chunk(int64_t chunk) const {
+        if (!stills.empty()) return {stills[chunk].frame, stills[chunk].frame + 1};
+        const int64_t first = range.first + chunk * chunk_frames;
+        return {first, std::min(range.end, first + chunk_frames)};
+    }
 };
 
 // One part of the capture: the show started afresh in this process, drawing
@@ -164,8 +206,7 @@ bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& que
     }
     std::vector<uint8_t> rgb;
     for (int64_t chunk = queue.First(part); chunk >= 0; chunk = queue.Take()) {
-        const int64_t first = plan.range.first + chunk * plan.chunk_frames;
-        const int64_t end = std::min(plan.range.end, first + plan.chunk_frames);
+        const auto [first, end] = plan.Chunk(chunk);
         show.RunUpToFrame(first);
         VideoEncoder encoder;
         if (video && !encoder.Start(plan.folder + "/" + PieceName(chunk), gl.width(), gl.height(), options.fps, error))
@@ -183,8 +224,10 @@ bool RenderPart(const CaptureOptions& options, const Plan& plan, ChunkQueue& que
                     *error = "ffmpeg stopped taking frames";
                     return false;
                 }
-            } else if (!WritePngFile(still ? options.output : FramePath(options.output, show.Frame() - plan.range.first),
-                                     gl, rgb, error)) {
+            } else if (still) {
+                for (const std::string& file : plan.stills[chunk].files)
+                    if (!WritePngFile(file, gl, rgb, error)) return false;
+            } else if (!WritePngFile(FramePath(options.output, show.Frame() - plan.range.first), gl, rgb, error)) {
                 return false;
             }
             queue.Count(1);
@@ -208,21 +251,29 @@ int Capture(const CaptureOptions& options) {
     plan.folder = run.File("pieces");
     WavFile wav(run.File("sound.wav"), ModuleStream::kRate);
     if (video && !wav.ok()) return Fail("cannot write the sound track in the run folder");
-    if (!FindFrames(options.fps, still ? options.at : options.from, still ? options.at : options.to,
-                    video ? &wav : nullptr, &plan.range, &error))
-        return Fail(error);
+    if (still) {
+        std::vector<int64_t> frames;
+        if (!FindStills(options.fps, options.at, &frames, &error)) return Fail(error);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string file = options.at.size() == 1 ? options.output : options.output + StillName(options.at[i]);
+            if (plan.stills.empty() || plan.stills.back().frame != frames[i]) plan.stills.push_back({frames[i], {}});
+            plan.stills.back().files.push_back(file);
+        }
+    } else {
+        if (!FindFrames(options.fps, options.from, options.to, video ? &wav : nullptr, &plan.range, &error))
+            return Fail(error);
+        if (plan.range.end == plan.range.first) return Fail("no frame falls between --from and --to at this --fps");
+        plan.chunk_frames = static_cast<int64_t>(kPieceSeconds) * options.fps;
+    }
     const bool sound_written = wav.Close();
     if (video && !sound_written) return Fail("cannot write the sound track in the run folder");
-    if (still) plan.range.end = plan.range.first + 1;
-    if (plan.range.end == plan.range.first) return Fail("no frame falls between --from and --to at this --fps");
-    if (!still) plan.chunk_frames = static_cast<int64_t>(kPieceSeconds) * options.fps;
     std::error_code failed;
     if (video && !std::filesystem::create_directory(plan.folder, failed))
         return Fail("cannot make the folder " + plan.folder);
 
     const int64_t chunks = plan.Chunks();
     const int jobs = static_cast<int>(std::min<int64_t>(options.jobs, chunks));
-    Progress progress(plan.range.end - plan.range.first);
+    Progress progress(plan.Frames());
     int64_t done = 0;
     const bool ok = RunParts(
         jobs, chunks, [&](ChunkQueue& queue, int part, std::string* e) { return RenderPart(options, plan, queue, part, e); },

@@ -453,9 +453,10 @@ export async function withPage(target, fn, options = {}) {
 // function giving the session, for withPage's `session`.
 export function sharedBrowser(engine) {
   // WebKit's fresh page is the last one navigated away, not a new tab: once
-  // in a cold run the next case's sound then never got going. There each
-  // case keeps a browser of its own.
-  if (engine === 'webkit') return () => undefined;
+  // in a cold run the next case's sound then never got going. In Firefox,
+  // twice, a case's fresh tab never came: the run waited on it for good,
+  // with no timer left to end it. There each case keeps a browser of its own.
+  if (engine === 'webkit' || engine === 'firefox') return () => undefined;
   let s = null;
   before(async () => { s = await launch({ engine }); });
   after(() => s?.close());

@@ -86,6 +86,9 @@ bool VideoEncoder::Start(const std::string& picture_path, int width, int height,
     // frames of its own: with a part per core at 2880 x 2160 that was 1.6 GB
     // an encoder, and the capture ran out of memory. Two threads keep up with
     // a part's drawing; a fixed count keeps the video the same for any --jobs.
+    // At 2880 x 2160 the encoder took most of the capture's time: x264's
+    // superfast keeps the picture crf 16 asks for in a larger file, at about
+    // two thirds of veryfast's work.
     // x264's lookahead on a thread of its own now and then decided frames
     // differently on a busy machine: kept in the encoding thread, the same
     // frames always make the same video.
@@ -93,7 +96,7 @@ bool VideoEncoder::Start(const std::string& picture_path, int width, int height,
                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size,
                            "-framerate", std::to_string(fps), "-i", "pipe:0",
                            "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264",
-                           "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p", "-threads", "2",
+                           "-preset", "superfast", "-crf", "16", "-pix_fmt", "yuv420p", "-threads", "2",
                            "-x264-params", "sync-lookahead=0",
                            picture_path},
                           ends[0], &child_, error);

@@ -118,8 +118,16 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     // tenth of a second, as a render's report arrives, and neither the
     // latency nor the device's account is used before: a young context's
     // first rows are heard up to a latency late.
+    //
+    // Firefox measures it on the page's thread while holding its audio
+    // graph's lock, and waits there on the sound server's stream; a render of
+    // that stream in flight waits on the graph in turn, and the page and its
+    // sound then stop for good (on two busy cores, about one show start in
+    // four). Its device's account asks the same. So the page asks it
+    // neither, and goes by the latency it states without the device's.
+    const asksDevice = !navigator.userAgent.includes("Firefox/");
     let settled = false;
-    const latency = () => (context.baseLatency || 0) + (settled ? context.outputLatency || 0 : 0);
+    const latency = () => (context.baseLatency || 0) + (settled && asksDevice ? context.outputLatency || 0 : 0);
     // The context instant at the listener's ear now: the device's own
     // account where the browser gives one that can be trusted, else the
     // latencies it states. A sound server may start its stream late, and a
@@ -162,7 +170,7 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     // there only for a moment). Once an account disagrees, the stated
     // latencies are the ear from then on.
     let firstStamp = null, atGraphSince = null;
-    audio.stampsTrusted = !!context.getOutputTimestamp;
+    audio.stampsTrusted = asksDevice && !!context.getOutputTimestamp;
     const agrees = (stamp, now) => {
         if (stamp.performanceTime > now + 30 || stamp.contextTime > context.currentTime + 128 / rate) return false;
         const ear = stamp.contextTime + (now - stamp.performanceTime) / 1000;

@@ -91,8 +91,21 @@ each('the page loads with its progress bar, unpacks the data, then asks its ques
   }, { engine, session });
 });
 
+// Asking Firefox for its output latency, or for the device's account, can
+// stop its page and sound for good: the page must not. Counted in the page.
+const ASKS_DEVICE = { chromium: true, firefox: false, webkit: true };
+function countDeviceAsks() {
+  window.deviceAsks = 0;
+  const P = AudioContext.prototype;
+  const latency = Object.getOwnPropertyDescriptor(P, 'outputLatency').get, account = P.getOutputTimestamp;
+  Object.defineProperty(P, 'outputLatency', { get() { ++window.deviceAsks; return latency.call(this); } });
+  P.getOutputTimestamp = function () { ++window.deviceAsks; return account.call(this); };
+}
+
 each('No plays the show in the page; Escape ends it, the files go, and it can be played again', async (engine, session) => {
-  await withPage(dist, async (s) => {
+  await withPage(null, async (s) => {
+    await s.beforeLoad(countDeviceAsks);
+    await s.open(dist);
     await startShow(s, 'no');
     assert.ok(await s.evaluate(notFullscreen), 'the page stays as it is');
     const pixels = await s.canvasPixels('#canvas');
@@ -114,6 +127,8 @@ each('No plays the show in the page; Escape ends it, the files go, and it can be
       }))}`;
       throw e;
     });
+    const asks = await s.evaluate(() => window.deviceAsks);
+    assert.equal(asks > 0, ASKS_DEVICE[engine], `the page asked for the output latency or the device's account ${asks} times`);
     await s.hold('Escape');
     await endScreen(s);
     const after = await s.evaluate(() => ({

@@ -217,9 +217,9 @@ const WAY = { chromium: byTap, firefox: byMonitor, webkit: byMonitor };
 // Engines that run the case and are known to miss its limits, and why: the
 // run reports them apart and they do not fail it.
 const TODO = {
-  firefox: 'Firefox measures its output latency once, when first asked, and keeps that figure: 34 to 40.5 ms here ' +
-           'where about 42 ms is heard, so the rows come 1.5 to 8 ms (median) before they are heard, from one run ' +
-           'to the next (p99 3.5 to 10 ms)',
+  firefox: 'Firefox is asked neither its output latency nor its account, which it answers holding its audio ' +
+           'graph\'s lock while its sound server\'s stream may wait on that graph (the page and its sound then ' +
+           'stop for good): the page goes by the base latency, and the rows come about 42 ms before they are heard',
   webkit: 'WebKitGTK states no output latency (0) and a base latency of one render quantum, and its account is ' +
           'where it renders (the context\'s clock less a quantum), dated at twice the page\'s clock: nothing the ' +
           'page is told holds the delay of its sound server\'s stream, and the rows come about 68 ms before they ' +

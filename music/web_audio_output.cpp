@@ -204,7 +204,20 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
         if (!audio.stamp) return audio.handed + latency() * rate;
         return audio.handed - (audio.stamp.frame + (audio.heard() - audio.stamp.time) * rate);
     };
-    audio.feed = () => {
+    // A render that fails has lost the player's state with it: the show
+    // stops there and the page says why, rather than drawing on in silence.
+    const guarded = (render) => {
+        try {
+            render();
+        } catch (e) {
+            audio.playing = false;
+            clearInterval(audio.telling);
+            // A render that aborted has told the page already.
+            if (ABORT) throw e;
+            abort(e);
+        }
+    };
+    audio.feed = () => guarded(() => {
         if (!audio.playing || !audio.node) return;
         for (let queued = audio.queued(); queued + piece <= depth; queued += piece) {
             const samples = _tarnwick_audio_request(output, piece, queued) >> 1;
@@ -214,7 +227,7 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
             audio.node.port.postMessage(pieceData, [pieceData.buffer]);
             audio.handed += piece;
         }
-    };
+    });
     audio.ready = context.audioWorklet.addModule(url).then(() => {
         audio.node = new AudioWorkletNode(context, "tarnwick-player",
                                           {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
@@ -237,9 +250,9 @@ EM_JS(int, OpenWorklet, (void* output, int piece, int depth, int rate, int tell_
     audio.start = () => {
         audio.feed();
         audio.node.connect(context.destination);
-        audio.telling = setInterval(() => {
+        audio.telling = setInterval(() => guarded(() => {
             if (audio.playing) _tarnwick_audio_request(output, 0, audio.queued());
-        }, tell_ms);
+        }), tell_ms);
     };
     // A browser starts sound only after the viewer has touched the page; one
     // whose context the page could not make in the answer's handler waits

@@ -231,6 +231,37 @@ each('a damaged archive gives its message on the page', async (engine, session) 
   }
 });
 
+// The sound's first piece fails on its way to the worklet, as a render that
+// goes wrong in the engine does: the show must stop and say why, not draw on
+// in silence.
+each('a sound that fails stops the show with its reason on the page', async (engine, session) => {
+  await withPage(null, async (s) => {
+    await s.beforeLoad(() => {
+      const post = MessagePort.prototype.postMessage;
+      MessagePort.prototype.postMessage = function (data, ...rest) {
+        if (data instanceof Float32Array) throw new RangeError('the sound fails here');
+        return post.call(this, data, ...rest);
+      };
+    });
+    await s.open(dist);
+    await s.waitFor(() => window.tarnwick.phase === 'question', { message: 'the question', timeout: 120000 });
+    await s.click('#no');
+    // The stop is the module's abort, which leaves its own error behind.
+    await s.waitFor(() => window.tarnwick.phase === 'error', { message: 'the error', timeout: 60000, failOnPageError: false });
+    const shown = await s.evaluate(() => ({
+      text: document.getElementById('error-text').textContent,
+      visible: !document.getElementById('error').hidden,
+      messages: window.tarnwick.messages.length,
+      playing: window.tarnwick.module.audio?.playing ?? null,
+    }));
+    assert.deepEqual(shown, { text: 'The show stopped: RangeError: the sound fails here', visible: true,
+                              messages: 1, playing: false });
+    const problems = s.problems();
+    assert.ok(problems.length > 0 && problems.every((p) => /Aborted\(RangeError: the sound fails here\)/.test(p)),
+              `only the abort is left behind\n${s.report()}`);
+  }, { engine, session });
+});
+
 for (const engine of ENGINES) {
   describe(engine, () => {
     const browser = sharedBrowser(engine);

@@ -102,8 +102,15 @@ export class WebKitSession extends PageLog {
     try {
       s.display = await startDisplay(WINDOW);
       const port = await freePort();
+      // WebKitGTK 2.50's wasm tiers race: while a function compiles in the
+      // background, an interpreted caller's frame can be overwritten, and the
+      // player's render then reads out of bounds or fails its own checks (in
+      // about one show start in fifty here, none of 240 with the compiles
+      // made on the page's thread). The engine's fault, not the page's: the
+      // cases judge the page with the compiles made in turn.
       s.driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
-        env: { ...env, DISPLAY: s.display.display }, detached: true, stdio: ['ignore', 'ignore', 'pipe'],
+        env: { ...env, DISPLAY: s.display.display, JSC_useConcurrentJIT: 'false' },
+        detached: true, stdio: ['ignore', 'ignore', 'pipe'],
       });
       live.add(s.driver);
       let said = '';

@@ -102,12 +102,10 @@ export class WebKitSession extends PageLog {
     try {
       s.display = await startDisplay(WINDOW);
       const port = await freePort();
-      // WebKitGTK 2.50's wasm tiers race: while a function compiles in the
-      // background, an interpreted caller's frame can be overwritten, and the
-      // player's render then reads out of bounds or fails its own checks (in
-      // about one show start in fifty here, none of 240 with the compiles
-      // made on the page's thread). The engine's fault, not the page's: the
-      // cases judge the page with the compiles made in turn.
+      // WebKitGTK 2.50's background wasm compiles can overwrite an
+      // interpreted caller's frame, and the player's render then fails: the
+      // engine's race, not the page's (figures in README.md). The cases judge
+      // the page with the compiles made on its own thread.
       s.driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {
         env: { ...env, DISPLAY: s.display.display, JSC_useConcurrentJIT: 'false' },
         detached: true, stdio: ['ignore', 'ignore', 'pipe'],
